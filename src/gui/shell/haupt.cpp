@@ -1,5 +1,6 @@
 #include "gui/shell/haupt.h"
 
+#include <QCloseEvent>
 #include <QMdiArea>
 
 namespace kw {
@@ -10,6 +11,20 @@ THaupt::THaupt(QWidget* parent) : QMainWindow(parent)
     m_mdi = new QMdiArea(this);
     setCentralWidget(m_mdi);
     resize(1100, 750);
+}
+
+THaupt::~THaupt() = default;
+
+void THaupt::closeEvent(QCloseEvent* ev)
+{
+    if (m_closeHandler)
+        m_closeHandler();
+    ev->accept();
+}
+
+bool THaupt::eventFilter(QObject* watched, QEvent* ev)
+{
+    return QMainWindow::eventFilter(watched, ev);
 }
 
 } // namespace kw

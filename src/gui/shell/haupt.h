@@ -1,20 +1,156 @@
 #pragma once
-// The main window: MDI frame, menus, tool bar and the field list.
+// The main window: MDI frame, main menu, tool bar and, on the left, the collapsible list of the fields of
+// the harvest year shown.
+//
+// Start-up (startup.cpp) drives it through the public API below, in this order:
+//   THaupt w;                        // window created collapsed, menus built
+//   w.setStore(&store);              // the one multi-year store, owned by the caller, outlives the window
+//   w.setCloseHandler(...);          // saves master data and settings when the window closes
+//   w.ApplyColumnMap();              // column widths; shows the list (list mode 1)
+//   store.LoadAll() ...
+//   w.showYear(year) or, without any year: w.setListToggleEnabled(false); w.enableFieldMenus(false);
+//                                          w.openNewFieldDialog();
+//
+// Windows of other areas are opened through a registry of openers keyed by a menu id (see
+// registerWindow/registerFieldWindow and the list of ids in haupt.cpp, kMenuIds). A menu entry whose id
+// has no opener is shown disabled. Openers registered after the window exists enable their entry the
+// next time its menu opens.
+//
+// Commands to children: the active MDI child must derive from kw::MdiChild; its signals enable "Speichern"
+// (unsavedChangesChanged), "Kopieren"/"Ausschneiden" (copyPossibleChanged) and "Einfügen"
+// (pastePossibleChanged). A field card emits fieldCardClosed when it goes away.
 
 #include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <map>
 
 class QMdiArea;
+class QMdiSubWindow;
+class QAction;
+class QMenu;
+class QToolBar;
 
 namespace kw {
+
+class tGesamt_Schlagdaten;
+class TOSchlaege;
+class TSchlag5;
+class MdiChild;
+class FieldListPanel;
 
 class THaupt : public QMainWindow {
     Q_OBJECT
 public:
     explicit THaupt(QWidget* parent = nullptr);
+    ~THaupt() override;
+
     QMdiArea* mdiArea() const { return m_mdi; }
 
+    // ---- start-up and close -------------------------------------------------------------------------
+    void setStore(tGesamt_Schlagdaten* store);       // not owned
+    tGesamt_Schlagdaten* store() const { return m_store; }
+    // Called once from closeEvent after every child window was closed (master data, settings, plug-ins).
+    void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
+    void showYear(int year);                          // puts the year into NE_Jahr and runs YearChange
+    void YearChange();
+    int Erntejahr() const { return m_erntejahr; }
+    void ApplyColumnMap();
+    void SetListMode(int mode);                       // 0 collapsed, 1 list, 2 selection for bulk entry
+    int listMode() const;
+    void EnableFieldCommands(bool on);                // "&Eingabe", "&Sammeleingaben", "Schlag öffnen", "Blättern"
+    void enableFieldMenus(bool on) { EnableFieldCommands(on); }
+    void setListToggleEnabled(bool on);
+    void setBrowseEnabled(bool on);                   // tool button "Blättern"
+    void openNewFieldDialog();                        // menu "&Neu"
+    void closeAllChildren();                          // last first; each child may ask about unsaved changes
+    void setHoftorVisible(bool visible);              // "Hoftor", "Tiererzeugnisse", "Futtermittel"
+
+    // ---- shared display state -----------------------------------------------------------------------
+    bool Chronologisch() const { return m_chronologisch; }
+    void setChronologisch(bool on) { m_chronologisch = on; }
+    FieldListPanel* fieldList() const { return m_panel; }
+
+    // ---- child windows ------------------------------------------------------------------------------
+    // Adds a child window to the MDI area, wires its signals and shows it. Returns its sub window.
+    QMdiSubWindow* addChild(MdiChild* child);
+    MdiChild* activeChild() const;
+    int childCount() const;
+    int FindChildWindow(const QString& text);         // index of the first child whose caption contains text
+    int CheckSchlageingabefenster();                  // 0: go on; otherwise the number of open field cards
+
+    // ---- openers of other windows -------------------------------------------------------------------
+    using WindowOpener = std::function<void(THaupt&)>;
+    using FieldWindowOpener = std::function<void(THaupt&, TSchlag5&)>;
+    static void registerWindow(const QString& menuId, WindowOpener opener);
+    static void registerFieldWindow(const QString& menuId, FieldWindowOpener opener);
+    static bool hasOpener(const QString& menuId);
+    QAction* menuAction(const QString& menuId) const; // the entry of a menu id (tests, plug-ins)
+    void refreshMenuOpeners();                        // enables entries whose opener exists
+
+    // Opening a field card (double click or Enter on a row): brings an open one to the front.
+    void openFieldCard(TSchlag5& field);
+    // Routed commands (also the tool bar): print/preview, save, close, copy, cut, paste.
+    void routePrint(bool preview);
+    void routeSave();
+    void routeClose();
+    void routeCopy();
+    void routeCut();
+    void routePaste();
+
+Q_SIGNALS:
+    void yearShown(int year);
+
+protected:
+    void closeEvent(QCloseEvent* ev) override;
+    bool eventFilter(QObject* watched, QEvent* ev) override;
+
 private:
+    friend class FieldListPanel;
+    void buildMenus();
+    void buildToolBar();
+    QAction* addEntry(QMenu* menu, const QString& text, const QString& menuId = {},
+                      const QKeySequence& shortcut = {});
+    void runMenuId(const QString& menuId);
+    void pickField(const QString& menuId);
+    void onSubWindowActivated(QMdiSubWindow* w);
+    void onChildClosed();
+    void updateSchlagMenu();
+    void updateFensterMenu();
+    bool checkYearAndCreate(int previousYear);
+    void fieldBasisdaten(TSchlag5& field);
+    void fieldDelete(TSchlag5& field);
+    void deleteYear();
+    void showInfo();
+
     QMdiArea* m_mdi = nullptr;
+    FieldListPanel* m_panel = nullptr;
+    tGesamt_Schlagdaten* m_store = nullptr;
+    std::function<void()> m_closeHandler;
+    int m_erntejahr = 0;
+    bool m_chronologisch = false;
+    bool m_closing = false;
+
+    std::map<QString, QAction*> m_actions;  // by menu id
+    QMenu* m_menuSchlag = nullptr;
+    QMenu* m_menuFenster = nullptr;
+    QMenu* m_menuSammel = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QAction* m_actNeu = nullptr;
+    QAction* m_actEingabe = nullptr;
+    QAction* m_actBlaettern = nullptr;
+    QAction* m_actSpeichern = nullptr;
+    QAction* m_actSchliessen = nullptr;
+    QAction* m_actAlleSchliessen = nullptr;
+    QAction* m_actDrucken = nullptr;
+    QAction* m_actSeitenansicht = nullptr;
+    QAction* m_actKopieren = nullptr;
+    QAction* m_actAusschneiden = nullptr;
+    QAction* m_actEinfuegen = nullptr;
+    QAction* m_tbOeffnen = nullptr;
+    QAction* m_tbBlaettern = nullptr;
+    QAction* m_tbSpeichern = nullptr;
+    QList<QAction*> m_hoftorActions;
 };
 
 } // namespace kw
