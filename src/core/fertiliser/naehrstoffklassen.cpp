@@ -1,11 +1,11 @@
 #include "core/fertiliser/naehrstoffklassen.h"
 
+#include "core/base/file_io.h"
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 #include <exception>
 
@@ -140,10 +140,10 @@ bool TNaehrstoffklassen::Save()
                 out.append(z.toByteArray());
             }
         }
-        // Written through a temporary file: a failed write leaves the old table intact.
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit()) {
-            LogError(QStringLiteral("[Nährstoffklassen]-Abspeichern : ") + f.errorString());
+        MakeBackup(path);
+        QString error;
+        if (!writeFileAtomic(path, out, &error)) {
+            LogError(QStringLiteral("[Nährstoffklassen]-Abspeichern : ") + error);
             return false;
         }
     } catch (const std::exception& e) {
