@@ -1,0 +1,97 @@
+#pragma once
+// The fields of one harvest year (TOSchlaege). The year owns its fields; the flat lists Arbeiten() and
+// Fluren() point into the fields' lists and are rebuilt by AllOperations()/AllParcels() (and after every
+// structural change made here). A window that deletes operations itself calls AllOperations() before it
+// uses the flat list again.
+//
+// Operations and parcel shares read from the year files whose field is missing are kept aside (not lost):
+// they are written back behind the others on the next save, and an "ERROR" line names them on loading.
+
+#include "core/store/field_record.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kw {
+
+class StoreCallbacks;
+
+class TOSchlaege {
+public:
+    explicit TOSchlaege(StoreCallbacks* callbacks = nullptr);
+    ~TOSchlaege();
+    TOSchlaege(const TOSchlaege&) = delete;
+    TOSchlaege& operator=(const TOSchlaege&) = delete;
+
+    int Jahr = 0;
+    bool Geaendert = false;
+
+    // Folder of the year files; defaults to the DatenDir setting.
+    void setDataDir(const QString& dir) { dataDir_ = dir; }
+    QString dataDir() const;
+    void setCallbacks(StoreCallbacks* callbacks) { callbacks_ = callbacks; }
+    StoreCallbacks& callbacks() const;
+    // How the year is saved after a split; the store installs its SaveYear, else the files are written here.
+    void setSaver(std::function<bool(TOSchlaege&)> saver) { saver_ = std::move(saver); }
+    bool Save();
+
+    int Count() const { return int(schlaege_.size()); }
+    TSchlag5* at(int i) const { return schlaege_[std::size_t(i)].get(); }
+    TSchlag5* operator[](int i) const { return at(i); }
+    auto begin() const { return schlaege_.begin(); }
+    auto end() const { return schlaege_.end(); }
+
+    TSchlag5* Add(std::unique_ptr<TSchlag5> field);
+    TSchlag5* InsertAt(std::unique_ptr<TSchlag5> field, int index);
+    // Takes the field out without freeing it.
+    std::unique_ptr<TSchlag5> Take(int index);
+
+    // The highest SchlagNr of the year (numbers of kept operations without a field count too, so that a
+    // new field never adopts them); 0 for an empty year.
+    std::uint16_t MaxSchlagNr() const;
+    int FindIndex(int schlagNr, int teil) const;
+    void RemoveAt(int index);
+    // Splits field into the remaining area areaA and a new part of areaB; returns the new part or nullptr.
+    TSchlag5* Split(TSchlag5* field, double areaA, double areaB);
+    void UndoSplit(int index, int teil, int otherTeil);
+    void InsertCollectiveLine(int schlagNr, int teil, std::unique_ptr<toArb> op, int art);
+    // The parcel area check over the given shares (by default this year's). Every finding is logged as
+    // "ERROR"; together they are shown as one warning. Returns the findings.
+    QStringList CheckParcels(const std::vector<toFlur*>& parcels);
+    QStringList CheckParcels();
+
+    const std::vector<toArb*>& AllOperations();
+    const std::vector<toFlur*>& AllParcels();
+    const std::vector<toArb*>& Arbeiten() const { return arbeiten_; }
+    const std::vector<toFlur*>& Fluren() const { return fluren_; }
+
+    // Records read from the files that belong to no field of the year; saved behind the others.
+    const TArbeiten& OrphanOperations() const { return orphanArbeiten_; }
+    const tFluren& OrphanParcels() const { return orphanFluren_; }
+
+    // Loads the year from the data folder (converting an old-format year first). With consistencyCheck
+    // the parcel check runs when the setting "FLURPRUEFUNG" is on. Returns 1, or 0 when there is no year.
+    int LoadYear(int jahr, bool consistencyCheck = false);
+    int ImportOldYear(int jahr);
+
+    // What the last LoadYear found: duplicate fields removed, damaged files, records without a field.
+    const QStringList& LoadFindings() const { return loadFindings_; }
+
+private:
+    void rebuildLists();
+
+    std::vector<toArb*> arbeiten_;
+    std::vector<toFlur*> fluren_;
+    std::vector<std::unique_ptr<TSchlag5>> schlaege_;
+    TArbeiten orphanArbeiten_;
+    tFluren orphanFluren_;
+    QString dataDir_;
+    StoreCallbacks* callbacks_ = nullptr;
+    std::function<bool(TOSchlaege&)> saver_;
+    QStringList loadFindings_;
+};
+
+} // namespace kw
