@@ -35,6 +35,8 @@ struct ProgramSettings {
     QString DatenDir;                  // with trailing separator once start-up has run
     QString HilfslistenDir;
     QString BilderDir;
+    QString ProgramDir;                // folder of the program file, with trailing separator
+    bool FoldersFromCommandLine = false; // folders given for this run only: never written back
     bool Bak = true;                   // ".bak" copies before overwriting data files
     QString BetriebName, BetriebStrasse, BetriebOrt, BetriebNummer;
     bool BetriebReport = false;
@@ -44,7 +46,7 @@ struct ProgramSettings {
     bool Hoftor = false;
     bool Abfrage = false;
     bool HLEigen = false;
-    // Update check: an empty address means no check.
+    // Update check (section "Update"): an empty address means no check; the key verifies the package.
     QString UpdateServer;
     QString UpdatePublicKey;
 };
