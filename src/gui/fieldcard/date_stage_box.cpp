@@ -1,0 +1,55 @@
+#include "gui/fieldcard/date_stage_box.h"
+
+#include "core/base/program_settings.h"
+#include "core/base/utils.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+
+namespace kw {
+
+TDateStageBox::TDateStageBox(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    m_date = new QDateEdit(this);
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("dd.MM.yy"));
+    m_date->setDate(today());
+    m_date->setMinimumDate(QDate(1900, 1, 1));
+    m_date->setMaximumDate(QDate(2155, 12, 31));
+    m_date->setToolTip(QStringLiteral("Datum der Arbeit"));
+    m_stage = new QSpinBox(this);
+    m_stage->setRange(0, 999);
+    m_stage->setSpecialValueText(QStringLiteral(" "));
+    m_stage->setToolTip(QStringLiteral("Entwicklungsstadium (EC/BBCH)"));
+    auto* ec = new QLabel(QStringLiteral("EC"), this);
+    ec->setBuddy(m_stage);
+    lay->addWidget(m_date);
+    lay->addWidget(ec);
+    lay->addWidget(m_stage);
+    setFocusProxy(m_date);
+}
+
+QDate TDateStageBox::Date() const { return m_date->date(); }
+
+void TDateStageBox::SetDate(const QDate& date)
+{
+    m_date->setDate(date.isValid() ? date : today());
+}
+
+double TDateStageBox::DayNumber() const { return DateToDouble(m_date->date()); }
+
+void TDateStageBox::SetDayNumber(double dayNumber)
+{
+    SetDate(dayNumber > 0 ? DoubleToDate(dayNumber) : QDate());
+}
+
+int TDateStageBox::Stadium() const { return m_stage->value(); }
+
+void TDateStageBox::SetStadium(int stage) { m_stage->setValue(qBound(0, stage, 999)); }
+
+} // namespace kw
