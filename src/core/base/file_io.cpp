@@ -73,7 +73,9 @@ bool writeFileAtomic(const QString& path, const QByteArray& data, QString* error
             *error = msg;
         return false;
     };
-    if (!f.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered QSaveFile loses a short write (full disk, file size limit) at commit and
+    // reports success with a cut-off file; unbuffered the short count shows at write().
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(f.errorString());
     if (f.write(data) != data.size())
         return fail(f.errorString());
