@@ -1,30 +1,661 @@
 #include "gui/shell/haupt.h"
 
+#include "core/base/log.h"
+#include "core/base/program_settings.h"
+#include "core/base/user_message.h"
+#include "core/base/version.h"
+#include "core/fertiliser/naehrstoffklassen.h"
+#include "core/store/multi_year_store.h"
+#include "gui/controls/ex_stringgrid.h"
+#include "gui/fertiliser/naehrstoffklassen_fenster.h"
+#include "gui/fieldcard/schlag_basis_dlg.h"
+#include "gui/shell/field_list_panel.h"
+#include "gui/shell/mdi_child.h"
+#include "gui/shell/message_box_handler.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
 
 namespace kw {
+
+namespace {
+
+std::map<QString, THaupt::WindowOpener>& windowOpeners()
+{
+    static std::map<QString, THaupt::WindowOpener> m;
+    return m;
+}
+std::map<QString, THaupt::FieldWindowOpener>& fieldOpeners()
+{
+    static std::map<QString, THaupt::FieldWindowOpener> m;
+    return m;
+}
+
+// Windows that are brought forward instead of opened twice: menu id -> caption looked for.
+const std::map<QString, QString>& findCaptions()
+{
+    static const std::map<QString, QString> m{
+        {QStringLiteral("liste.duengemittel"), QStringLiteral("Liste Düngemittel")},
+        {QStringLiteral("liste.pflanzenschutz"), QStringLiteral("Pflanzenschutzmittel")},
+        {QStringLiteral("liste.schlepper"), QStringLiteral("Liste Schlepper")},
+        {QStringLiteral("liste.maschinen"), QStringLiteral("Liste Maschinen")},
+        {QStringLiteral("liste.sonstiges"), QStringLiteral("Sonstiges")},
+        {QStringLiteral("liste.fruechte"), QStringLiteral("Liste Anbaufrüchte")},
+        {QStringLiteral("psm_verwaltung"), QStringLiteral("Pflanzenschutzmittelverwaltung")},
+        {QStringLiteral("verpaechter"), QStringLiteral("Verpächter")},
+        {QStringLiteral("tierausscheidungen"), QStringLiteral("Tierausscheidungen")},
+    };
+    return m;
+}
+
+// Price supplements: menu id -> caption of the window that must not be open yet.
+const std::map<QString, QString>& supplementCaptions()
+{
+    static const std::map<QString, QString> m{
+        {QStringLiteral("preisnachtrag.duengemittel"), QStringLiteral("Preisnachtrag  Düngemittel")},
+        {QStringLiteral("preisnachtrag.pflanzenschutz"), QStringLiteral("Preisnachtrag Pflanzenschutzmittel")},
+        {QStringLiteral("preisnachtrag.saatgut"), QStringLiteral("Preisnachtrag Saatgut")},
+        {QStringLiteral("preisnachtrag.sonstiges"), QStringLiteral("Preisnachtrag Sonstiges")},
+        {QStringLiteral("preisnachtrag.maschinen"), QStringLiteral("Preisnachtrag Maschinen")},
+        {QStringLiteral("ernteabrechnung"), QStringLiteral("Preisnachtrag Ernte")},
+    };
+    return m;
+}
+
+// Ids whose window collapses the list before it opens.
+bool collapsesList(const QString& id)
+{
+    return id.startsWith(QLatin1String("liste.")) || id.startsWith(QLatin1String("preisnachtrag."))
+        || id.startsWith(QLatin1String("betriebsmittel.")) || id == QLatin1String("ernteabrechnung")
+        || id == QLatin1String("bu_uebersicht") || id == QLatin1String("anbauplan")
+        || id == QLatin1String("lagerverwaltung") || id == QLatin1String("psm_verwaltung")
+        || id == QLatin1String("verpaechter");
+}
+
+// Entries that pick a field from the list first.
+bool picksField(const QString& id)
+{
+    return id == QLatin1String("db.einzelschlag") || id == QLatin1String("kosten.einzelschlag")
+        || id == QLatin1String("duengeplanung") || id == QLatin1String("einzelschlagbilanz")
+        || id == QLatin1String("bu_verlauf");
+}
+
+MessageResult ask(MessageKind kind, const QString& text, MessageButtons buttons)
+{
+    return showUserMessage(kind, text, buttons);
+}
+
+} // namespace
+
+// ---- construction ----------------------------------------------------------------------------------------
 
 THaupt::THaupt(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Krumenwart"));
-    m_mdi = new QMdiArea(this);
-    setCentralWidget(m_mdi);
+    setObjectName(QStringLiteral("Haupt"));
+    installMessageBoxHandler(this);
+    auto* central = new QWidget(this);
+    auto* lay = new QHBoxLayout(central);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    m_panel = new FieldListPanel(central);
+    m_mdi = new QMdiArea(central);
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    lay->addWidget(m_panel);
+    lay->addWidget(m_mdi, 1);
+    setCentralWidget(central);
+    buildMenus();
+    buildToolBar();
+    buildFieldMenus();
+    setHoftorVisible(programSettings().Hoftor);
+    m_chronologisch = programSettings().Chronologisch;
+
+    const int year = programSettings().Erntejahr > 0 ? programSettings().Erntejahr : today().year();
+    m_panel->NE_Jahr()->setValue(year);
+    m_erntejahr = year;
+
+    connect(m_panel, &FieldListPanel::toggleClicked, this, [this] {
+        SetListMode(m_panel->listMode() == 0 ? 1 : 0);
+        for (QMdiSubWindow* w : m_mdi->subWindowList())
+            w->update();
+    });
+    connect(m_panel, &FieldListPanel::plusClicked, this, [this] { showListMenu(QCursor::pos()); });
+    connect(m_panel, &FieldListPanel::yearStep, this, [this](int d) {
+        m_panel->NE_Jahr()->setValue(m_panel->NE_Jahr()->value() + d);
+        YearChange();
+    });
+    connect(m_panel, &FieldListPanel::yearEntered, this, [this] {
+        if (m_panel->NE_Jahr()->value() != m_erntejahr)
+            YearChange();
+    });
+    connect(m_panel, &FieldListPanel::rowActivated, this, &THaupt::rowActivated);
+    connect(m_panel, &FieldListPanel::fieldMenuRequested, this, &THaupt::showFieldMenu);
+    connect(m_panel, &FieldListPanel::rowClicked, this, [this](int) { EnableFieldCommands(true); });
+    connect(m_panel, &FieldListPanel::abbrechenClicked, this, [this] { SetListMode(0); });
+    connect(m_panel, &FieldListPanel::startClicked, this, [this] {
+        runMenuId(m_bulkKind == 3 ? QStringLiteral("sammeldruck") : QStringLiteral("sammeleingabe"));
+    });
+    m_panel->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_panel, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { showListMenu(m_panel->mapToGlobal(p)); });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &THaupt::onSubWindowActivated);
+
+    qApp->installEventFilter(this);
+    refreshMenuOpeners();
     resize(1100, 750);
 }
 
-THaupt::~THaupt() = default;
-
-void THaupt::closeEvent(QCloseEvent* ev)
+THaupt::~THaupt()
 {
-    if (m_closeHandler)
-        m_closeHandler();
-    ev->accept();
+    qApp->removeEventFilter(this);
 }
 
-bool THaupt::eventFilter(QObject* watched, QEvent* ev)
+void THaupt::setStore(tGesamt_Schlagdaten* store) { m_store = store; }
+
+void THaupt::setHoftorVisible(bool visible)
 {
-    return QMainWindow::eventFilter(watched, ev);
+    for (QAction* a : m_hoftorActions)
+        a->setVisible(visible);
+}
+
+void THaupt::setListToggleEnabled(bool on) { m_panel->toggleButton()->setEnabled(on); }
+void THaupt::setBrowseEnabled(bool on) { m_tbBlaettern->setEnabled(on); }
+
+// ---- openers ---------------------------------------------------------------------------------------------
+
+void THaupt::registerWindow(const QString& menuId, WindowOpener opener) { windowOpeners()[menuId] = std::move(opener); }
+
+void THaupt::registerFieldWindow(const QString& menuId, FieldWindowOpener opener)
+{
+    fieldOpeners()[menuId] = std::move(opener);
+}
+
+bool THaupt::hasOpener(const QString& menuId)
+{
+    return windowOpeners().count(menuId) != 0 || fieldOpeners().count(menuId) != 0;
+}
+
+QAction* THaupt::menuAction(const QString& menuId) const
+{
+    auto it = m_actions.find(menuId);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void THaupt::refreshMenuOpeners()
+{
+    for (auto& [id, action] : m_actions)
+        action->setEnabled(hasOpener(id));
+    for (QAction* a : m_bulkActions)
+        a->setEnabled(hasOpener(a->data().toString()));
+    if (m_fmFlur)
+        m_fmFlur->setEnabled(hasOpener(QStringLiteral("flurstuecke")));
+}
+
+void THaupt::runMenuId(const QString& id)
+{
+    try {
+        if (picksField(id)) {
+            pickField(id);
+            return;
+        }
+        if (collapsesList(id))
+            SetListMode(0);
+        if (auto it = supplementCaptions().find(id); it != supplementCaptions().end()) {
+            if (CheckSchlageingabefenster() != 0)
+                return;
+            for (QMdiSubWindow* w : m_mdi->subWindowList())
+                if (w->windowTitle() == it->second)
+                    return;
+        }
+        if (auto it = findCaptions().find(id); it != findCaptions().end() && FindChildWindow(it->second) >= 0)
+            return;
+        if (id == QLatin1String("blaettern")) {
+            if (FindChildWindow(QStringLiteral("Blättern")) >= 0)
+                return;
+            m_pickId.clear();
+            SetListMode(0);
+        }
+        if (auto it = windowOpeners().find(id); it != windowOpeners().end() && it->second)
+            it->second(*this);
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("[Haupt] ") + id + QStringLiteral(" ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void THaupt::pickField(const QString& menuId)
+{
+    m_pickId = menuId;
+    SetListMode(1);
+}
+
+void THaupt::startBulkSelection(int kind)
+{
+    m_bulkKind = kind;
+    m_panel->SchlagGrid()->ClearMarks();
+    SetListMode(2);
+    m_panel->recomputeSum();
+}
+
+void THaupt::openFieldCard(TSchlag5& field)
+{
+    SetListMode(0);
+    if (FindChildWindow(QStringLiteral("Eingabe ") + field.Caption()) >= 0)
+        return;
+    if (auto it = fieldOpeners().find(QStringLiteral("fieldcard")); it != fieldOpeners().end() && it->second)
+        it->second(*this, field);
+}
+
+void THaupt::rowActivated(int row, bool byEnter)
+{
+    if (m_panel->selectionMode())
+        return;
+    TSchlag5* f = m_panel->fieldAt(row);
+    if (!byEnter && !m_pickId.isEmpty()) {
+        if (!f)
+            return;
+        const QString id = m_pickId;
+        m_pickId.clear();
+        SetListMode(0);
+        if (auto it = fieldOpeners().find(id); it != fieldOpeners().end() && it->second)
+            it->second(*this, *f);
+        return;
+    }
+    if (!f) {
+        ask(MessageKind::Error, QStringLiteral("Zu Schlaggrid.row sind keine Daten vorhanden."), MessageButtons::Ok);
+        return;
+    }
+    if (f->Geparkt()) {
+        ask(MessageKind::Information, QStringLiteral("Der Schlag ist geparkt. Sie müssen ihn zunächst wieder aktivieren."),
+            MessageButtons::Ok);
+        return;
+    }
+    openFieldCard(*f);
+}
+
+// ---- list modes and columns ------------------------------------------------------------------------------
+
+void THaupt::SetListMode(int mode)
+{
+    m_panel->SetListMode(mode);
+}
+
+int THaupt::listMode() const { return m_panel->listMode(); }
+
+void THaupt::ApplyColumnMap()
+{
+    m_panel->ApplyColumnWidths();
+    SetListMode(1);
+}
+
+void THaupt::EnableFieldCommands(bool on)
+{
+    m_actEingabe->setEnabled(on);
+    m_menuSammel->menuAction()->setEnabled(on);
+    m_tbOeffnen->setEnabled(on);
+    if (on)
+        m_tbBlaettern->setEnabled(true);
+}
+
+bool THaupt::showParked() const { return m_actParkedShown->isChecked(); }
+
+void THaupt::setShowParked(bool on)
+{
+    m_actParkedShown->setChecked(on);
+    YearChange();
+}
+
+// ---- year change -----------------------------------------------------------------------------------------
+
+void THaupt::showYear(int year)
+{
+    m_panel->NE_Jahr()->setValue(year);
+    YearChange();
+}
+
+void THaupt::YearChange()
+{
+    const int previous = m_erntejahr;
+    m_erntejahr = m_panel->NE_Jahr()->value();
+    if (!m_store) {
+        m_panel->Clear();
+        return;
+    }
+    if (m_store->HasYear(m_erntejahr)) {
+        EnableFieldCommands(true);
+    } else {
+        m_panel->Clear();
+        auto makeYear = [this] {
+            auto y = std::make_unique<TOSchlaege>(&m_store->callbacks());
+            y->Jahr = m_erntejahr;
+            return y;
+        };
+        auto copyFrom = [&](int source) {
+            auto y = makeYear();
+            m_store->CopyYear(*m_store->GetYear(source), *y);
+            m_store->AddYear(std::move(y));
+            EnableFieldCommands(true);
+            m_store->SaveAll();
+        };
+        if (m_store->HasYear(m_erntejahr - 1)) {
+            const MessageResult r = ask(MessageKind::Information,
+                QStringLiteral("Zu diesem Erntejahr bestehen noch keine Einträge. \n\rMöchten Sie die Basisdaten aus dem Vorjahr kopiert werden?"),
+                MessageButtons::YesNoCancel);
+            if (r == MessageResult::Cancel) {
+                // The year box and the shown year stay in step: back to the year shown before.
+                m_erntejahr = previous;
+                const QSignalBlocker block(m_panel->NE_Jahr());
+                m_panel->NE_Jahr()->setValue(previous);
+                return;
+            }
+            if (r == MessageResult::Yes)
+                copyFrom(m_erntejahr - 1);
+            else
+                m_store->AddYear(makeYear());
+        } else if (m_store->HasYear(m_erntejahr + 1)) {
+            const MessageResult r = ask(MessageKind::Information,
+                QStringLiteral("Zu diesem Erntejahr bestehen noch keine Einträge. \n\rMöchten Sie die Basisdaten aus dem Folgejahr kopiert werden?"),
+                MessageButtons::YesNo);
+            if (r == MessageResult::Yes)
+                copyFrom(m_erntejahr + 1);
+            else
+                m_store->AddYear(makeYear());
+        } else {
+            m_store->AddYear(makeYear());
+        }
+        const TOSchlaege* y = m_store->GetYear(m_erntejahr);
+        m_tbOeffnen->setEnabled(y && y->Count() > 0);
+        m_tbBlaettern->setEnabled(m_tbBlaettern->isEnabled() || m_tbOeffnen->isEnabled());
+    }
+    m_panel->Fill(m_store->GetYear(m_erntejahr), showParked());
+    programSettings().Erntejahr = m_erntejahr;
+    Q_EMIT yearShown(m_erntejahr);
+}
+
+// ---- fields ----------------------------------------------------------------------------------------------
+
+void THaupt::openNewFieldDialog()
+{
+    if (!m_store)
+        return;
+    TSchlagBasisDlg dlg(this);
+    dlg.setWindowTitle(QStringLiteral("Neuer Schlag"));
+    const int jahr = m_panel->NE_Jahr()->value();
+    TOSchlaege* year = m_store->GetYear(jahr);
+    std::unique_ptr<TOSchlaege> newYear;
+    if (!year) {
+        newYear = std::make_unique<TOSchlaege>(&m_store->callbacks());
+        newYear->Jahr = jahr;
+        year = newYear.get();
+    }
+    auto field = std::make_unique<TSchlag5>(int(year->MaxSchlagNr()) + 1, jahr, 1);
+    dlg.SetData(*field);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    dlg.GetData(*field);
+    TSchlag5* added = year->Add(std::move(field));
+    EnableFieldCommands(true);
+    if (ask(MessageKind::Confirmation, QStringLiteral("Sollen jetzt die Flurstücke eingegeben werden?"),
+            MessageButtons::YesNo) == MessageResult::Yes) {
+        if (auto it = fieldOpeners().find(QStringLiteral("flurstuecke")); it != fieldOpeners().end() && it->second)
+            it->second(*this, *added);
+    }
+    year->Geaendert = true;
+    if (newYear)
+        m_store->AddYear(std::move(newYear));
+    YearChange();
+    SetListMode(0);
+    setListToggleEnabled(true);
+    YearChange();
+    m_store->SaveYear(jahr);
+}
+
+void THaupt::fieldBasisdaten(TSchlag5& field)
+{
+    LogAblauf(QStringLiteral("[Haupt Basisdaten"));
+    TSchlagBasisDlg dlg(this);
+    dlg.setWindowTitle(QStringLiteral("Basisdaten "));
+    dlg.SetData(field);
+    const double before = field.Flaeche();
+    if (dlg.exec() == QDialog::Accepted) {
+        dlg.GetData(field);
+        if (field.Flaeche() != before && field.Fluren.Count() > 0
+            && ask(MessageKind::Information,
+                   QStringLiteral("Die Schlagfläche wurde geändert, daher ist eine Korrektur der \n\r Flurstücksgrößen erforderlich. Wollen Sie diese jetzt durchführen?"),
+                   MessageButtons::YesNo) == MessageResult::Yes) {
+            if (auto it = fieldOpeners().find(QStringLiteral("flurstuecke")); it != fieldOpeners().end() && it->second)
+                it->second(*this, field);
+        }
+        if (m_store)
+            m_store->SaveYear(m_erntejahr);
+    }
+    m_panel->SchlagGrid()->viewport()->update();
+}
+
+void THaupt::fieldPark(TSchlag5& field)
+{
+    field.setGeparkt(!field.Geparkt());
+    if (m_store)
+        if (TOSchlaege* y = m_store->GetYear(field.Erntejahr()))
+            y->Geaendert = true;
+    m_panel->SchlagGrid()->viewport()->update();
+}
+
+void THaupt::fieldRed(TSchlag5& field)
+{
+    field.SetRed(!field.IsRed());
+    m_fmRed->setChecked(field.IsRed());
+    if (m_store)
+        if (TOSchlaege* y = m_store->GetYear(field.Erntejahr()))
+            y->Geaendert = true;
+    m_panel->SchlagGrid()->viewport()->update();
+}
+
+void THaupt::fieldDelete(TSchlag5& field)
+{
+    if (!m_store)
+        return;
+    TOSchlaege* year = m_store->GetYear(field.Erntejahr());
+    if (!year)
+        return;
+    const int index = year->FindIndex(field.SchlagNr(), field.Teil());
+    if (index < 0)
+        return;
+    int p = field.Teil();
+    for (int i = 0; i < year->Count(); ++i) {
+        const TSchlag5* f = year->at(i);
+        if (f->SchlagNr() == field.SchlagNr() && f->Teil() > field.Teil()) {
+            p = f->Teil();
+            break;
+        }
+    }
+    bool changed = false;
+    auto confirm = [](const QString& text) {
+        return ask(MessageKind::Confirmation, text, MessageButtons::YesNo) == MessageResult::Yes;
+    };
+    if (p < 2) {
+        if (confirm(QStringLiteral("Wollen Sie den Schlag ") + field.Name() + QStringLiteral(" löschen?"))) {
+            year->RemoveAt(index);
+            changed = true;
+        }
+    } else if (field.Teil() == 1) {
+        if (confirm(QStringLiteral("Es handelt sich hier um den Teil 1 des Schlages. Sie können diesen nur löschen. Wenn Sie eine Teilung\n\raufheben möchten so wählen Sie den Schlagteil mit der höheren Nummer.\n\r Wollen Sie den Teil 1 löschen?"))) {
+            year->RemoveAt(index);
+            changed = true;
+        }
+    } else {
+        const int teil = field.Teil();
+        const MessageResult r = ask(MessageKind::Confirmation,
+            QStringLiteral("Wollen Sie eine Teilung aufheben und den Teil %1 zu Teil 1 zufügen?").arg(teil),
+            MessageButtons::YesNoCancel);
+        if (r == MessageResult::Yes) {
+            const int first = year->FindIndex(field.SchlagNr(), 1);
+            if (first >= 0) {
+                year->UndoSplit(first, 1, teil);
+                changed = true;
+            }
+        } else if (r == MessageResult::No
+                   && confirm(QStringLiteral("Wollen Sie den Teil %1 löschen?").arg(teil))) {
+            year->RemoveAt(index);
+            changed = true;
+        }
+    }
+    if (changed)
+        YearChange();
+}
+
+void THaupt::deleteYear()
+{
+    if (!m_store)
+        return;
+    if (ask(MessageKind::Confirmation,
+            QStringLiteral("Wollen Sie das Erntejahr %1 komplett löschen?").arg(m_erntejahr),
+            MessageButtons::YesNo) == MessageResult::Yes) {
+        int y = m_erntejahr;
+        m_store->DeleteYear(y);
+        int show = y;
+        if (m_store->HasYear(y - 1))
+            show = y - 1;
+        else if (m_store->HasYear(y + 1))
+            show = y + 1;
+        const QSignalBlocker block(m_panel->NE_Jahr());
+        m_panel->NE_Jahr()->setValue(show);
+    }
+    YearChange();
+}
+
+void THaupt::saveChangedYears()
+{
+    if (!m_store)
+        return;
+    for (int i = 0; i < m_store->YearCount(); ++i)
+        if (TOSchlaege* y = m_store->yearAt(i); y->Geaendert && y->Count() > 0)
+            m_store->SaveYear(y->Jahr);
+}
+
+// ---- menus of the list -----------------------------------------------------------------------------------
+
+void THaupt::buildFieldMenus()
+{
+    m_listMenu = new QMenu(this);
+    m_actParkedShown = m_listMenu->addAction(QStringLiteral("geparkte Anzeigen"));
+    m_actParkedShown->setCheckable(true);
+    m_actParkedShown->setChecked(true);
+    connect(m_actParkedShown, &QAction::triggered, this, [this] { YearChange(); });
+    QAction* spalten = m_listMenu->addAction(QStringLiteral("Anzeigespalten"));
+    spalten->setData(QStringLiteral("anzeigespalten"));
+    m_actions.emplace(QStringLiteral("anzeigespalten"), spalten);
+    connect(spalten, &QAction::triggered, this, [this] {
+        runMenuId(QStringLiteral("anzeigespalten"));
+        ApplyColumnMap();
+    });
+    m_listMenu->addSeparator();
+    auto* group = new QActionGroup(this);
+    m_actSortiert = m_listMenu->addAction(QStringLiteral("Sortiert"));
+    m_actChronologisch = m_listMenu->addAction(QStringLiteral("Chronologisch"));
+    for (QAction* a : {m_actSortiert, m_actChronologisch}) {
+        a->setCheckable(true);
+        group->addAction(a);
+    }
+    connect(m_actSortiert, &QAction::triggered, this, [this] { m_chronologisch = false; });
+    connect(m_actChronologisch, &QAction::triggered, this, [this] { m_chronologisch = true; });
+    m_listMenu->addSeparator();
+    connect(m_listMenu->addAction(QStringLiteral("Erntejahr löschen")), &QAction::triggered, this, &THaupt::deleteYear);
+
+    m_fieldMenu = new QMenu(this);
+    auto current = [this]() { return m_panel->fieldAt(m_panel->AnchorRow); };
+    m_fmBasis = m_fieldMenu->addAction(QStringLiteral("Basisdaten"));
+    connect(m_fmBasis, &QAction::triggered, this, [this, current] {
+        if (TSchlag5* f = current())
+            fieldBasisdaten(*f);
+    });
+    m_fmFlur = m_fieldMenu->addAction(QStringLiteral("Flurstücke"));
+    connect(m_fmFlur, &QAction::triggered, this, [this, current] {
+        TSchlag5* f = current();
+        if (!f)
+            return;
+        SetListMode(0);
+        if (auto it = fieldOpeners().find(QStringLiteral("flurstuecke")); it != fieldOpeners().end() && it->second)
+            it->second(*this, *f);
+    });
+    m_fmTeilen = m_fieldMenu->addAction(QStringLiteral("Teilen"));
+    connect(m_fmTeilen, &QAction::triggered, this, [this, current] {
+        LogAblauf(QStringLiteral("[Schlagauswahl] Teilen"));
+        TSchlag5* f = current();
+        if (!f)
+            return;
+        const int row = m_panel->AnchorRow;
+        if (auto it = fieldOpeners().find(QStringLiteral("teilen")); it != fieldOpeners().end() && it->second) {
+            it->second(*this, *f);
+            YearChange();
+            m_panel->SchlagGrid()->SetRow(std::min(row, m_panel->SchlagGrid()->RowCount() - 1));
+        }
+    });
+    m_fmParken = m_fieldMenu->addAction(QStringLiteral("Parken"));
+    connect(m_fmParken, &QAction::triggered, this, [this, current] {
+        if (TSchlag5* f = current())
+            fieldPark(*f);
+    });
+    m_fmLoeschen = m_fieldMenu->addAction(QStringLiteral("Löschen"));
+    connect(m_fmLoeschen, &QAction::triggered, this, [this, current] {
+        if (TSchlag5* f = current())
+            fieldDelete(*f);
+    });
+    m_fieldMenu->addSeparator();
+    QAction* rot = m_fieldMenu->addAction(QStringLiteral("Rotes Gebiet"));
+    rot->setCheckable(true);
+    rot->setChecked(true);
+    connect(rot, &QAction::triggered, rot, [rot] { rot->setChecked(true); });
+    m_fmRed = m_fieldMenu->addAction(QStringLiteral("red"));
+    m_fmRed->setCheckable(true);
+    connect(m_fmRed, &QAction::triggered, this, [this, current] {
+        if (TSchlag5* f = current())
+            fieldRed(*f);
+    });
+}
+
+void THaupt::showFieldMenu(int row, const QPoint& pos)
+{
+    const TSchlag5* f = m_panel->fieldAt(row);
+    if (!f)
+        return;
+    m_panel->AnchorRow = row;
+    const bool active = !f->Geparkt();
+    m_fmBasis->setEnabled(active);
+    m_fmFlur->setEnabled(active && hasOpener(QStringLiteral("flurstuecke")));
+    m_fmTeilen->setEnabled(active && hasOpener(QStringLiteral("teilen")));
+    m_fmLoeschen->setEnabled(active);
+    m_fmRed->setChecked(f->IsRed());
+    m_fieldMenu->popup(pos);
+}
+
+void THaupt::showListMenu(const QPoint& pos)
+{
+    m_actSortiert->setChecked(!m_chronologisch);
+    m_actChronologisch->setChecked(m_chronologisch);
+    refreshMenuOpeners();
+    m_listMenu->popup(pos);
 }
 
 } // namespace kw

@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <QList>
 #include <map>
 
 class QMdiArea;
@@ -87,12 +88,21 @@ public:
     static bool hasOpener(const QString& menuId);
     QAction* menuAction(const QString& menuId) const; // the entry of a menu id (tests, plug-ins)
     void refreshMenuOpeners();                        // enables entries whose opener exists
+    void runMenuId(const QString& menuId);            // what the entry of that id does
+
+    // Bulk entry: the menu switches the list to selection mode; "Start" calls the opener "sammeleingabe"
+    // (kind 3: "sammeldruck"), which reads bulkKind() and fieldList()->markedFields().
+    void startBulkSelection(int kind);
+    int bulkKind() const { return m_bulkKind; }
+    // "Picking a field": the next double click on a row opens the field window of menuId for that field.
+    void pickField(const QString& menuId);
+    bool pickingField() const { return !m_pickId.isEmpty(); }
 
     // Opening a field card (double click or Enter on a row): brings an open one to the front.
     void openFieldCard(TSchlag5& field);
     // Routed commands (also the tool bar): print/preview, save, close, copy, cut, paste.
     void routePrint(bool preview);
-    void routeSave();
+    void routeSave(bool posted = true);               // tool button posts, the menu entry waits
     void routeClose();
     void routeCopy();
     void routeCut();
@@ -111,17 +121,40 @@ private:
     void buildToolBar();
     QAction* addEntry(QMenu* menu, const QString& text, const QString& menuId = {},
                       const QKeySequence& shortcut = {});
-    void runMenuId(const QString& menuId);
-    void pickField(const QString& menuId);
     void onSubWindowActivated(QMdiSubWindow* w);
     void onChildClosed();
     void updateSchlagMenu();
     void updateFensterMenu();
-    bool checkYearAndCreate(int previousYear);
+public:
+    // Commands of the field menu and the list menu (public for tests and the field card).
     void fieldBasisdaten(TSchlag5& field);
     void fieldDelete(TSchlag5& field);
+    void fieldPark(TSchlag5& field);
+    void fieldRed(TSchlag5& field);
     void deleteYear();
+    void setShowParked(bool on);
+    bool showParked() const;
+    QAction* saveAction() const { return m_actSpeichern; }
+    QAction* saveToolAction() const { return m_tbSpeichern; }
+    QAction* copyAction() const { return m_actKopieren; }
+    QAction* cutAction() const { return m_actAusschneiden; }
+    QAction* pasteAction() const { return m_actEinfuegen; }
+    QAction* openFieldToolAction() const { return m_tbOeffnen; }
+    QAction* browseToolAction() const { return m_tbBlaettern; }
+    QMenu* fieldMenu() const { return m_fieldMenu; }
+
+private:
     void showInfo();
+    void menuPrint(bool preview);
+    void printerSetup();
+    void openNaehrstoffklassen();
+    void arrangeIcons();
+    void rowActivated(int row, bool byEnter);
+    void showFieldMenu(int row, const QPoint& pos);
+    void showListMenu(const QPoint& pos);
+    void buildFieldMenus();
+    void updateChildCommands();
+    void saveChangedYears();
 
     QMdiArea* m_mdi = nullptr;
     FieldListPanel* m_panel = nullptr;
@@ -131,7 +164,23 @@ private:
     bool m_chronologisch = false;
     bool m_closing = false;
 
-    std::map<QString, QAction*> m_actions;  // by menu id
+    std::multimap<QString, QAction*> m_actions;  // by menu id
+    QList<QAction*> m_bulkActions;
+    QString m_pickId;
+    int m_bulkKind = -1;
+    const QEvent* m_lastKeyEvent = nullptr;
+    ulong m_lastKeyTime = 0;
+    QMenu* m_fieldMenu = nullptr;
+    QMenu* m_listMenu = nullptr;
+    QAction* m_actParkedShown = nullptr;
+    QAction* m_actSortiert = nullptr;
+    QAction* m_actChronologisch = nullptr;
+    QAction* m_fmBasis = nullptr;
+    QAction* m_fmFlur = nullptr;
+    QAction* m_fmTeilen = nullptr;
+    QAction* m_fmParken = nullptr;
+    QAction* m_fmLoeschen = nullptr;
+    QAction* m_fmRed = nullptr;
     QMenu* m_menuSchlag = nullptr;
     QMenu* m_menuFenster = nullptr;
     QMenu* m_menuSammel = nullptr;

@@ -1,0 +1,412 @@
+// THaupt: the child windows, the commands routed to the active child, the application-wide keys and the
+// program close.
+
+#include "gui/shell/haupt.h"
+
+#include "core/base/log.h"
+#include "core/base/program_settings.h"
+#include "core/base/user_message.h"
+#include "core/base/version.h"
+#include "core/fertiliser/naehrstoffklassen.h"
+#include "gui/fertiliser/naehrstoffklassen_fenster.h"
+#include "gui/shell/field_list_panel.h"
+#include "gui/shell/mdi_child.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace kw {
+
+namespace {
+QString handleText(const QWidget* w) { return w ? QString::number(quintptr(w->winId())) : QStringLiteral("0"); }
+} // namespace
+
+QMdiSubWindow* THaupt::addChild(MdiChild* child)
+{
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = m_mdi->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // Follow the child's caption so that FindChildWindow sees what the user sees.
+    sub->setWindowTitle(child->windowTitle());
+    connect(child, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+    QPointer<MdiChild> guard(child);
+    connect(child, &MdiChild::unsavedChangesChanged, this, [this, guard](bool on) {
+        if (guard && guard == activeChild()) {
+            m_actSpeichern->setEnabled(on);
+            m_tbSpeichern->setEnabled(on);
+        }
+    });
+    connect(child, &MdiChild::copyPossibleChanged, this, [this, guard](bool on) {
+        if (guard && guard == activeChild()) {
+            m_actKopieren->setEnabled(on);
+            m_actAusschneiden->setEnabled(on);
+        }
+    });
+    connect(child, &MdiChild::pastePossibleChanged, this, [this, guard](bool on) {
+        if (guard && guard == activeChild())
+            m_actEinfuegen->setEnabled(on);
+    });
+    connect(child, &MdiChild::fieldCardClosed, this, &THaupt::onChildClosed, Qt::QueuedConnection);
+    connect(sub, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &THaupt::updateChildCommands); });
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    updateChildCommands();
+    return sub;
+}
+
+MdiChild* THaupt::activeChild() const
+{
+    QMdiSubWindow* w = m_mdi->activeSubWindow();
+    if (!w) {
+        // Offscreen or while the frame is not active the MDI area has no active window: the last one counts.
+        const auto list = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (!(*it)->isHidden()) {
+                w = *it;
+                break;
+            }
+    }
+    return w ? qobject_cast<MdiChild*>(w->widget()) : nullptr;
+}
+
+int THaupt::childCount() const
+{
+    int n = 0;
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        n += !w->isHidden() && w->widget() != nullptr;
+    return n;
+}
+
+int THaupt::FindChildWindow(const QString& text)
+{
+    const auto list = m_mdi->subWindowList();
+    for (int i = 0; i < list.size(); ++i) {
+        QMdiSubWindow* w = list[i];
+        if (w->isHidden() || !w->windowTitle().contains(text))
+            continue;
+        m_mdi->setActiveSubWindow(w);
+        if (w->isMinimized())
+            w->showMaximized();
+        w->raise();
+        return i;
+    }
+    return -1;
+}
+
+int THaupt::CheckSchlageingabefenster()
+{
+    int n = 0;
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        n += !w->isHidden() && w->windowTitle().startsWith(QLatin1String("Eingabe"));
+    if (n == 0)
+        return 0;
+    if (showUserMessage(MessageKind::Warning,
+                        QStringLiteral("Es sind noch Eingabefenster geöffnet.\rEs empfiehlt sich diese zunächst zu schließen um Datenüberschneidungen zu vermeiden"),
+                        MessageButtons::YesNo) == MessageResult::Yes)
+        return 0;
+    return n;
+}
+
+void THaupt::onSubWindowActivated(QMdiSubWindow*) { updateChildCommands(); }
+
+void THaupt::updateChildCommands()
+{
+    MdiChild* c = activeChild();
+    m_actSpeichern->setEnabled(c && c->hasUnsavedChanges());
+    m_tbSpeichern->setEnabled(c && c->hasUnsavedChanges());
+    m_actKopieren->setEnabled(c && c->canCopy());
+    m_actAusschneiden->setEnabled(c && c->canCopy());
+    m_actEinfuegen->setEnabled(c && c->canPaste());
+}
+
+void THaupt::onChildClosed()
+{
+    // Runs after the closing window went away.
+    QTimer::singleShot(0, this, [this] {
+        if (childCount() == 0 && !m_closing)
+            SetListMode(1);
+    });
+}
+
+void THaupt::closeAllChildren()
+{
+    const auto list = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        try {
+            (*it)->close();
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("[Basis] CloseQuery] ") + QString::fromLocal8Bit(e.what()));
+        }
+    }
+}
+
+void THaupt::updateSchlagMenu()
+{
+    const bool any = childCount() > 0;
+    m_actSchliessen->setEnabled(true);
+    m_actAlleSchliessen->setEnabled(any);
+    m_actDrucken->setEnabled(any);
+    m_actSeitenansicht->setEnabled(any);
+}
+
+void THaupt::updateFensterMenu()
+{
+    const bool two = childCount() >= 2;
+    for (QAction* a : m_menuFenster->actions())
+        a->setEnabled(two);
+}
+
+void THaupt::arrangeIcons()
+{
+    // Minimised children in a row along the bottom edge.
+    int x = 0;
+    const int bottom = m_mdi->viewport()->height();
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        if (w->isMinimized()) {
+            w->move(x, bottom - w->height());
+            x += w->width();
+        }
+}
+
+// ---- routing ---------------------------------------------------------------------------------------------
+
+namespace {
+void logTarget(QMdiArea* mdi)
+{
+    QMdiSubWindow* w = mdi->activeSubWindow();
+    QWidget* active = QApplication::activeWindow();
+    LogDetail(QStringLiteral("EB Handle = ") + (active ? active->windowTitle() : QString()) + QStringLiteral("  ")
+              + (w ? QString::number(quintptr(w->winId())) : QString::number(active ? quintptr(active->winId()) : 0)));
+}
+} // namespace
+
+void THaupt::routePrint(bool preview)
+{
+    MdiChild* c = activeChild();
+    QWidget* active = QApplication::activeWindow();
+    try {
+        LogDetail(QStringLiteral(" AMDI ") + (c ? c->windowTitle() : QString()) + QStringLiteral("   ")
+                  + (c ? handleText(c) : QStringLiteral("0")));
+        LogDetail(QStringLiteral("EA ") + handleText(active));
+        LogDetail(QStringLiteral("GetFocus = ") + handleText(QApplication::focusWidget()));
+        LogDetail(QStringLiteral("GetActiveWindow = ") + handleText(active));
+        if (!c)
+            return;
+        QPointer<MdiChild> guard(c);
+        QTimer::singleShot(0, c, [guard, preview] {
+            try {
+                if (guard)
+                    guard->printDocument(preview);
+            } catch (const std::exception& e) {
+                LogError(QStringLiteral("Drucken ") + QString::fromLocal8Bit(e.what()));
+            }
+        });
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("Drucken ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void THaupt::menuPrint(bool preview)
+{
+    try {
+        if (!preview && programSettings().PrinterDialog) {
+            QPrinter printer;
+            QPrintDialog dlg(&printer, this);
+            if (dlg.exec() != QDialog::Accepted)
+                return;
+        }
+        logTarget(m_mdi);
+        if (MdiChild* c = activeChild()) {
+            QPointer<MdiChild> guard(c);
+            QTimer::singleShot(0, c, [guard, preview] {
+                try {
+                    if (guard)
+                        guard->printDocument(preview);
+                } catch (const std::exception& e) {
+                    if (preview)
+                        LogError(QStringLiteral("Seitenansicht ") + QString::fromLocal8Bit(e.what()));
+                }
+            });
+        }
+    } catch (const std::exception& e) {
+        if (preview)
+            LogError(QStringLiteral("Seitenansicht ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void THaupt::printerSetup()
+{
+    try {
+        QPrinter printer;
+        const QStringList names = QPrinterInfo::availablePrinterNames();
+        const int index = programSettings().Printerindex;
+        if (index >= 0 && index < names.size())
+            printer.setPrinterName(names[index]);
+        QPrintDialog dlg(&printer, this);
+        dlg.setWindowTitle(QStringLiteral("Drucker einrichten"));
+        if (dlg.exec() == QDialog::Accepted)
+            programSettings().Printerindex = int(names.indexOf(printer.printerName()));
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("Drucker einrichten ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+namespace {
+template <class F> void post(MdiChild* c, F f)
+{
+    if (!c)
+        return;
+    QPointer<MdiChild> guard(c);
+    QTimer::singleShot(0, c, [guard, f] {
+        try {
+            if (guard)
+                f(*guard);
+        } catch (...) {
+            // A failing child command is swallowed; the child reports its own errors.
+        }
+    });
+}
+} // namespace
+
+void THaupt::routeSave(bool posted)
+{
+    logTarget(m_mdi);
+    MdiChild* c = activeChild();
+    if (!c)
+        return;
+    if (posted) {
+        post(c, [](MdiChild& m) { m.saveDocument(); });
+        return;
+    }
+    try {
+        c->saveDocument();
+    } catch (...) {
+        // swallowed like a failed message
+    }
+}
+
+void THaupt::routeClose()
+{
+    logTarget(m_mdi);
+    post(activeChild(), [](MdiChild& m) { m.closeDocument(); });
+}
+
+void THaupt::routeCopy()
+{
+    logTarget(m_mdi);
+    post(activeChild(), [](MdiChild& m) { m.copySelection(); });
+}
+
+void THaupt::routeCut()
+{
+    logTarget(m_mdi);
+    post(activeChild(), [](MdiChild& m) { m.cutSelection(); });
+}
+
+void THaupt::routePaste()
+{
+    logTarget(m_mdi);
+    post(activeChild(), [](MdiChild& m) { m.pasteClipboard(); });
+}
+
+// ---- keys, windows of the main menu ----------------------------------------------------------------------
+
+bool THaupt::eventFilter(QObject* watched, QEvent* ev)
+{
+    if (ev->type() == QEvent::KeyPress) {
+        try {
+            auto* ke = static_cast<QKeyEvent*>(ev);
+            // A key event travels up the parent chain; act on it once.
+            if (ev == m_lastKeyEvent && ke->timestamp() == m_lastKeyTime)
+                return QMainWindow::eventFilter(watched, ev);
+            m_lastKeyEvent = ev;
+            m_lastKeyTime = ke->timestamp();
+            const auto mods = ke->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+            if (ke->key() == Qt::Key_F1 && mods == Qt::NoModifier)
+                runMenuId(QStringLiteral("hilfe"));
+            else if (ke->key() == Qt::Key_F5 && mods == Qt::ControlModifier)
+                runMenuId(QStringLiteral("checkliste"));
+            else if (ke->key() == Qt::Key_F7 && mods == Qt::NoModifier)
+                runMenuId(QStringLiteral("rechner"));
+            else if (ke->key() == Qt::Key_F8 && mods == Qt::NoModifier)
+                runMenuId(QStringLiteral("notiz"));
+        } catch (...) {
+            LogError(QStringLiteral("[Tastenabfange] Fehler"));
+        }
+    }
+    return QMainWindow::eventFilter(watched, ev);
+}
+
+void THaupt::openNaehrstoffklassen()
+{
+    TNaehrstoffklassen* table = naehrstoffklassen();
+    if (!table)
+        table = createNaehrstoffklassen();
+    if (!table)
+        return;
+    TNaehrstoffklassenFenster w(*table, this);
+    w.exec();
+}
+
+void THaupt::showInfo()
+{
+    QDialog dlg(this);
+    dlg.setWindowTitle(QStringLiteral("Info"));
+    auto* pic = new QLabel(&dlg);
+    pic->setPixmap(windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(64)
+                                         : windowIcon().pixmap(64));
+    auto* text = new QLabel(QStringLiteral("<b>Krumenwart</b><br>Schlagkartei<br>Version ")
+                                + ProgramVersion().trimmed(),
+                            &dlg);
+    auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
+    connect(ok, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    auto* row = new QHBoxLayout;
+    row->addWidget(pic);
+    row->addWidget(text, 1);
+    auto* lay = new QVBoxLayout(&dlg);
+    lay->addLayout(row);
+    lay->addWidget(ok);
+    dlg.exec();
+}
+
+// ---- close -----------------------------------------------------------------------------------------------
+
+void THaupt::closeEvent(QCloseEvent* ev)
+{
+    m_closing = true;
+    closeAllChildren();
+    // A child whose user chose Cancel keeps the program open: nothing of it is lost.
+    if (childCount() > 0) {
+        m_closing = false;
+        ev->ignore();
+        return;
+    }
+    saveChangedYears();
+    try {
+        if (m_closeHandler)
+            m_closeHandler();
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("[Mainform] CloseQuery ") + QString::fromLocal8Bit(e.what()));
+    }
+    ev->accept();
+}
+
+} // namespace kw
