@@ -123,6 +123,10 @@ double ReportEngine::contentBottom() const
 
 void ReportEngine::placeResolved(const Resolved& r)
 {
+    // An unused band (no height, no views) leaves no trace.
+    const bool anyMemo = std::any_of(r.band.memos.begin(), r.band.memos.end(), [](const ReportMemo& m) { return m.visible; });
+    if (r.height <= 0 && !anyMemo)
+        return;
     PreparedPage& page = m_doc.pages.back();
     page.bands.push_back(PlacedBand{r.band.name, r.band.type, m_y, r.height});
     for (std::size_t i = 0; i < r.band.memos.size(); ++i) {

@@ -58,7 +58,7 @@ void renderReportPage(QPainter& painter, const PreparedReport& doc, int page, do
         if (!it.text.isEmpty()) {
             painter.setFont(ReportEngine::qFont(it.font));
             painter.setPen(Qt::black);
-            const double pad = 2 * k;
+            const double pad = 3 * k;
             painter.drawText(r.adjusted(pad, it.alignMiddle ? 0 : pad, -pad, 0), textFlags(it), it.text);
         }
         if (it.frame != FrameNone) {
