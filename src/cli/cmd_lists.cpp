@@ -1,0 +1,43 @@
+// krumenwart-cli lists --lists DIR [--format json|csv]: the master data of a folder, loaded as the program
+// loads it (previous-generation files are converted on the way), with every list and the users.
+
+#include "cli/cli_command.h"
+#include "core/lists/entry_fields.h"
+#include "core/lists/hilfslisten.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+namespace {
+
+int runLists(const QStringList& args)
+{
+    const QString dir = kw::cli::optionValue(args, QStringLiteral("--lists"));
+    const QString format = kw::cli::optionValue(args, QStringLiteral("--format"), QStringLiteral("json")).toLower();
+    if (dir.isEmpty()) {
+        kw::cli::err(QStringLiteral("Bitte den Ordner der Hilfslisten mit --lists ORDNER angeben.\n"));
+        return 2;
+    }
+    if (format != QLatin1String("json") && format != QLatin1String("csv")) {
+        kw::cli::err(QStringLiteral("Unbekanntes Format \"%1\" (erlaubt: json, csv).\n").arg(format));
+        return 2;
+    }
+    if (!QFileInfo(dir).isDir()) {
+        kw::cli::err(QStringLiteral("Der Ordner %1 existiert nicht.\n").arg(QDir::toNativeSeparators(dir)));
+        return 1;
+    }
+    kw::THilfslisten lists;
+    const QStringList problems = lists.Load(dir);
+    if (format == QLatin1String("csv"))
+        kw::cli::out(kw::HilfslistenToCsv(lists));
+    else
+        kw::cli::out(QString::fromUtf8(QJsonDocument(kw::HilfslistenToJson(lists)).toJson(QJsonDocument::Indented)));
+    for (const QString& p : problems)
+        kw::cli::err(p + QLatin1Char('\n'));
+    return problems.isEmpty() ? 0 : 1;
+}
+
+kw::cli::CliRegistration reg("lists", "Hilfslisten eines Ordners ausgeben (--lists ORDNER [--format json|csv])", runLists);
+
+} // namespace
