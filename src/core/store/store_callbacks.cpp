@@ -2,6 +2,8 @@
 
 #include "core/base/user_message.h"
 
+#include <cstdio>
+
 namespace kw {
 
 namespace {
@@ -19,6 +21,29 @@ public:
     void error(const QString& text) override { showUserMessage(MessageKind::Error, text); }
 };
 } // namespace
+
+namespace {
+void toStderr(const char* kind, const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\n\r"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray b = QByteArray(kind) + t.toUtf8() + "\n";
+    std::fwrite(b.constData(), 1, std::size_t(b.size()), stderr);
+}
+} // namespace
+
+bool ConsoleStoreCallbacks::askYesNo(const QString& text)
+{
+    toStderr("Frage (Nein): ", text);
+    return false;
+}
+bool ConsoleStoreCallbacks::confirm(const QString& text)
+{
+    toStderr("Frage (Abbrechen): ", text);
+    return false;
+}
+void ConsoleStoreCallbacks::warning(const QString& text) { toStderr("Warnung: ", text); }
+void ConsoleStoreCallbacks::error(const QString& text) { toStderr("Fehler: ", text); }
 
 StoreCallbacks& defaultStoreCallbacks()
 {

@@ -21,6 +21,15 @@ public:
     virtual void setBusy(bool /*busy*/) {}
 };
 
+// For headless runs: messages go to standard error prefixed with their kind, every question is answered No.
+class ConsoleStoreCallbacks : public StoreCallbacks {
+public:
+    bool askYesNo(const QString& text) override;
+    bool confirm(const QString& text) override;
+    void warning(const QString& text) override;
+    void error(const QString& text) override;
+};
+
 // Routes every question and message to showUserMessage (user_message.h); without a handler installed
 // there, texts are only logged and questions answered No.
 StoreCallbacks& defaultStoreCallbacks();

@@ -1,0 +1,66 @@
+// krumenwart-cli check: the findings of the duplicate check and of the parcel area check, one per line.
+
+#include "cli/cli_command.h"
+#include "core/base/log.h"
+#include "core/base/program_settings.h"
+#include "core/store/multi_year_store.h"
+#include "core/store/store_callbacks.h"
+
+#include <QDir>
+
+namespace {
+
+using namespace kw;
+
+// The findings are printed, not shown.
+class SilentCallbacks final : public StoreCallbacks {
+public:
+    bool askYesNo(const QString&) override { return false; }
+    bool confirm(const QString&) override { return false; }
+    void warning(const QString&) override {}
+    void error(const QString& text) override { cli::err(QStringLiteral("Fehler: ") + text + QLatin1Char('\n')); }
+};
+
+QString oneLine(QString t)
+{
+    t.replace(QLatin1String("\n\r"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t.simplified();
+}
+
+int run(const QStringList& args)
+{
+    const QString data = cli::optionValue(args, QStringLiteral("--data"));
+    if (data.isEmpty()) {
+        cli::err(QStringLiteral("Aufruf: krumenwart-cli check --data ORDNER\n"));
+        return 2;
+    }
+    if (!QDir(data).exists()) {
+        cli::err(QStringLiteral("Datenordner %1 nicht gefunden\n").arg(data));
+        return 1;
+    }
+    programSettings().DatenDir = QDir(data).absolutePath() + QLatin1Char('/');
+    setLogBaseDir(programSettings().DatenDir);
+    // Every year is checked below against its own parcel shares, so the start-up check is not needed.
+    programSettings().Flurpruefung = false;
+    SilentCallbacks callbacks;
+    tGesamt_Schlagdaten store(&callbacks);
+    store.setDataDir(data);
+    store.LoadAll();
+    int findings = 0;
+    for (int i = 0; i < store.YearCount(); ++i) {
+        TOSchlaege* y = store.yearAt(i);
+        QStringList lines = y->LoadFindings();
+        lines << y->CheckParcels();
+        for (const QString& l : lines) {
+            cli::out(QStringLiteral("%1: %2\n").arg(y->Jahr).arg(oneLine(l)));
+            ++findings;
+        }
+    }
+    if (findings == 0)
+        cli::out(QStringLiteral("Keine Befunde in %1 Erntejahren\n").arg(store.YearCount()));
+    return 0;
+}
+
+cli::CliRegistration reg("check", "Doppelte Schläge und Flurstücksflächen prüfen (--data ORDNER)", run);
+
+} // namespace
