@@ -24,14 +24,18 @@ void TDroppedComboBox::focusInEvent(QFocusEvent* e)
 {
     QComboBox::focusInEvent(e);
     // Coming back from the list or from another window is not entering the box.
-    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
+    if (!m_inside) {
+        m_inside = true;
         m_entryText = currentText();
+    }
 }
 
 void TDroppedComboBox::focusOutEvent(QFocusEvent* e)
 {
-    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
+    if (m_inside && e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason) {
+        m_inside = false;
         CheckLeaving();
+    }
     QComboBox::focusOutEvent(e);
 }
 

@@ -36,6 +36,7 @@ private:
     bool itemSelected() const;
 
     QString m_entryText;
+    bool m_inside = false; // between entering and leaving (a trip to the list or another window stays inside)
 };
 
 } // namespace kw

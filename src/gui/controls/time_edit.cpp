@@ -109,7 +109,7 @@ void ttime_ed::redraw()
 void ttime_ed::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) {
+    if (!m_editing) {
         m_editing = true;
         selectAll();
     }

@@ -33,7 +33,7 @@ int TEinheitAuswahl::itemHeight() const
 int TEinheitAuswahl::foldedHeight() const
 {
     if (m_zuordnung)
-        return m_zuordnung->height() >= 8 ? m_zuordnung->height() : m_zuordnung->sizeHint().height();
+        return m_zuordnung->isVisible() ? m_zuordnung->height() : m_zuordnung->sizeHint().height();
     return itemHeight() + 2 + 2 * frameWidth();
 }
 
@@ -78,7 +78,9 @@ void TEinheitAuswahl::fold()
     m_unfolded = false;
     clear();
     addItem(m_shown);
-    item(0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The one line fills the folded box, text centred like in a small edit field.
+    item(0)->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    item(0)->setSizeHint(QSize(1, std::max(itemHeight(), foldedHeight() - 2 * frameWidth())));
     clearSelection();
     setCurrentRow(-1);
     if (isVisible() && height() != foldedHeight())
@@ -125,7 +127,7 @@ void TEinheitAuswahl::takeSelection()
 void TEinheitAuswahl::focusInEvent(QFocusEvent* e)
 {
     QListWidget::focusInEvent(e);
-    if (!m_unfolded && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) {
+    if (!m_unfolded) {
         unfold();
         // The click that brought the focus only opens the list; it must not pick the unit under it.
         m_swallowPress = e->reason() == Qt::MouseFocusReason;
