@@ -1,0 +1,176 @@
+// Loading and saving the field record of a large farm (30 years x 400 fields x 30 operation lines x 2
+// parcel shares, about 650 MB), each next to the time of reading the same files with one plain read each.
+// Counters: vs_plain_read = time / plain read time; peak_vs_disk = memory held after LoadAll / bytes on disk.
+
+#include "core/base/file_io.h"
+#include "core/base/log.h"
+#include "core/base/program_settings.h"
+#include "core/store/multi_year_store.h"
+#include "core/store/store_callbacks.h"
+#include "support/large_farm.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace kw;
+
+class QuietCallbacks final : public StoreCallbacks {
+public:
+    bool askYesNo(const QString&) override { return false; }
+    bool confirm(const QString&) override { return false; }
+    void warning(const QString&) override {}
+    void error(const QString&) override {}
+};
+
+struct Farm {
+    QTemporaryDir dir;
+    qint64 bytes = 0;
+    bench::LargeFarmSpec spec = bench::largeFarmSpecFromEnvironment();
+    Farm()
+    {
+        setLogBaseDir(dir.path());
+        logConfig().LogLevel = 0;
+        programSettings().Flurpruefung = false;
+        programSettings().Bak = false;
+        bytes = bench::writeLargeFarm(dir.filePath(QStringLiteral("daten")), spec);
+    }
+    QString data() const { return dir.filePath(QStringLiteral("daten")); }
+};
+
+Farm& farm()
+{
+    static Farm f;
+    return f;
+}
+
+// Reads every year file into memory with one read call each; returns the bytes read.
+qint64 plainRead(const QString& dir)
+{
+    qint64 total = 0;
+    for (const QString& p : bench::yearFiles(dir)) {
+        QFile f(p);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray buf(f.size(), Qt::Uninitialized);
+        total += f.read(buf.data(), buf.size());
+        benchmark::DoNotOptimize(buf.data());
+    }
+    return total;
+}
+
+double plainReadSeconds()
+{
+    static const double s = [] {
+        plainRead(farm().data()); // warm the cache
+        double best = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            plainRead(farm().data());
+            best = std::min(best, t.nsecsElapsed() / 1e9);
+        }
+        return best;
+    }();
+    return s;
+}
+
+// Resident memory in bytes (from /proc/self/statm).
+double residentBytes()
+{
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    in >> pages >> resident;
+    return double(resident) * 4096.0;
+}
+
+void BM_PlainRead(benchmark::State& state)
+{
+    const QString data = farm().data();
+    plainRead(data);
+    qint64 bytes = 0;
+    for (auto _ : state)
+        bytes = plainRead(data);
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+    state.counters["disk_MB"] = double(farm().bytes) / 1e6;
+}
+
+void BM_LoadAll(benchmark::State& state)
+{
+    const double plain = plainReadSeconds();
+    QuietCallbacks cb;
+    double seconds = 0, held = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<tGesamt_Schlagdaten>(&cb);
+        store->setDataDir(farm().data());
+        const double before = residentBytes();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        const int years = store->LoadAll();
+        seconds += t.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        held = residentBytes() - before;
+        if (years != farm().spec.years)
+            state.SkipWithError("not every year loaded");
+        store.reset();
+        state.ResumeTiming();
+    }
+    const double perRun = seconds / double(state.iterations());
+    state.counters["plain_read_s"] = plain;
+    state.counters["vs_plain_read"] = perRun / plain;
+    state.counters["held_MB"] = held / 1e6;
+    state.counters["peak_vs_disk"] = held / double(farm().bytes);
+}
+
+void BM_SaveYear(benchmark::State& state)
+{
+    QuietCallbacks cb;
+    tGesamt_Schlagdaten store(&cb);
+    store.setDataDir(farm().data());
+    store.LoadAll();
+    const int year = farm().spec.firstYear + farm().spec.years / 2;
+    qint64 yearBytes = 0;
+    for (const QString& n : {FieldsFileName(year), OperationsFileName(year), ParcelsFileName(year)})
+        yearBytes += QFileInfo(QDir(farm().data()).filePath(n)).size();
+    // The same three files read plainly, for comparison.
+    double plain = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        for (const QString& n : {FieldsFileName(year), OperationsFileName(year), ParcelsFileName(year)}) {
+            QFile f(QDir(farm().data()).filePath(n));
+            f.open(QIODevice::ReadOnly);
+            QByteArray b(f.size(), Qt::Uninitialized);
+            f.read(b.data(), b.size());
+            benchmark::DoNotOptimize(b.data());
+        }
+        plain = std::min(plain, t.nsecsElapsed() / 1e9);
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!store.SaveYear(year))
+            state.SkipWithError("SaveYear failed");
+        seconds += t.nsecsElapsed() / 1e9;
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * yearBytes);
+    state.counters["plain_read_year_s"] = plain;
+    state.counters["vs_plain_read"] = seconds / double(state.iterations()) / plain;
+}
+
+} // namespace
+
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SaveYear)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+BENCHMARK_MAIN();
