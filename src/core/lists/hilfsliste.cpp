@@ -172,8 +172,7 @@ bool toHilfsliste::Load(const QString& dir)
 {
     bool ok = true;
     try {
-        while (Count() > 0)
-            Delete(0);
+        Clear();
         const QString current = QDir(dir).filePath(FileName());
         if (QFileInfo::exists(current)) {
             ok = LoadCurrentFile(current);

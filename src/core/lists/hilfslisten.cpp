@@ -76,8 +76,7 @@ QString toFruchtListe::EppoCode(const QString& name) const
 
 bool toVerpaechterListe::Load(const QString& dir)
 {
-    while (Count() > 0)
-        Delete(0);
+    Clear();
     const QString current = QDir(dir).filePath(FileName());
     if (QFileInfo::exists(current)) {
         const bool ok = LoadCurrentFile(current);

@@ -12,6 +12,7 @@
 #include "core/lists/psm_anwender.h"
 
 #include <QStringList>
+#include <array>
 
 namespace kw {
 
