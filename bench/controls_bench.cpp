@@ -82,6 +82,18 @@ void BM_HeadSortNumeric5000(benchmark::State& state)
 }
 BENCHMARK(BM_HeadSortNumeric5000)->Unit(benchmark::kMillisecond);
 
+// The same column sorted by the grid's own numeric order (one number read per row).
+void BM_HeadSortNumericColumn5000(benchmark::State& state)
+{
+    ShownGrid s;
+    s.grid.SetColNumericSort(4, true);
+    for (auto _ : state) {
+        s.grid.HeadSort(4);
+        benchmark::DoNotOptimize(s.grid.viewport()->grab());
+    }
+}
+BENCHMARK(BM_HeadSortNumericColumn5000)->Unit(benchmark::kMillisecond);
+
 // Scrolling one page and repainting, through the whole list.
 void BM_ScrollPage5000(benchmark::State& state)
 {

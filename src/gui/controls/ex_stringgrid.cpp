@@ -8,9 +8,42 @@
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace kw {
+
+namespace {
+
+// The number a cell text begins with: "12.50 E", "-3", "1,5 ha", "1,234.50"; -infinity when there is none.
+double leadingNumber(const QString& text)
+{
+    QString num;
+    bool seenDigit = false;
+    for (QChar c : text) {
+        if (c.isSpace() && num.isEmpty())
+            continue;
+        if (c.isDigit()) {
+            seenDigit = true;
+            num += c;
+        } else if (c == u'.' || c == u',' || (c == u'-' && num.isEmpty())) {
+            num += c;
+        } else {
+            break;
+        }
+    }
+    if (!seenDigit)
+        return -std::numeric_limits<double>::infinity();
+    if (num.contains(u'.') && num.contains(u','))
+        num.remove(u',');
+    else
+        num.replace(u',', u'.');
+    bool ok = false;
+    const double v = num.toDouble(&ok);
+    return ok ? v : -std::numeric_limits<double>::infinity();
+}
+
+} // namespace
 
 // The data rows of the grid as a table model; the fixed rows are its horizontal header.
 class ExGridModel : public QAbstractTableModel {
@@ -481,6 +514,20 @@ void TExCustomStringgrid::SetColAlignment(int col, int alignment)
     m_model->headerChanged();
 }
 
+bool TExCustomStringgrid::ColNumericSort(int col) const
+{
+    return col >= 0 && size_t(col) < m_numericCols.size() && m_numericCols[size_t(col)];
+}
+
+void TExCustomStringgrid::SetColNumericSort(int col, bool on)
+{
+    if (col < 0)
+        return;
+    if (m_numericCols.size() <= size_t(col))
+        m_numericCols.resize(size_t(col) + 1, false);
+    m_numericCols[size_t(col)] = on;
+}
+
 int TExCustomStringgrid::ColWidths(int col) const
 {
     if (col < 0 || col >= m_colCount || isColumnHidden(col))
@@ -751,9 +798,19 @@ void TExCustomStringgrid::sortRange(int col, bool descending)
         return;
     std::vector<int> order(size_t(last - first + 1));
     std::iota(order.begin(), order.end(), first);
+    std::vector<double> keys;
+    if (!OnCompare && ColNumericSort(col)) {
+        keys.resize(size_t(last + 1));
+        for (int r = first; r <= last; ++r)
+            keys[size_t(r)] = leadingNumber(Cells(col, r));
+    }
     auto cmp = [&](int a, int b) -> int {
         if (OnCompare)
             return OnCompare(*this, col, a, b);
+        if (!keys.empty()) {
+            const double x = keys[size_t(a)], y = keys[size_t(b)];
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
         return Cells(col, a).compare(Cells(col, b), Qt::CaseSensitive);
     };
     // Stable, so the result is that of exchanging neighbours until no pair is out of order.

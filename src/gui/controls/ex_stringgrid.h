@@ -107,6 +107,10 @@ public:
     // --- columns
     int ColAlignment(int col) const; // caLeft when never set
     void SetColAlignment(int col, int alignment);
+    // Without OnCompare a column sorts by its texts, character by character; a numeric column sorts by
+    // the number its texts begin with ("12.50 E", "1,5 ha"), texts without a number first.
+    bool ColNumericSort(int col) const;
+    void SetColNumericSort(int col, bool on);
     int ColWidths(int col) const;
     void SetColWidths(int col, int width); // 0 hides the column
     int DefaultColWidth() const { return m_defaultColWidth; }
@@ -203,6 +207,7 @@ private:
     mutable std::vector<void*> m_rowObjects;
     mutable std::vector<bool> m_marks;
     std::vector<int> m_alignments;
+    std::vector<bool> m_numericCols;
     TGridOptions m_options = 0;
     TGridOptions2 m_options2 = 0;
     bool m_defaultDrawing = true;

@@ -33,7 +33,9 @@ int TEinheitAuswahl::itemHeight() const
 int TEinheitAuswahl::foldedHeight() const
 {
     if (m_zuordnung)
-        return m_zuordnung->isVisible() ? m_zuordnung->height() : m_zuordnung->sizeHint().height();
+        return m_zuordnung->isVisible() ? m_zuordnung->height()
+                                        : std::clamp(m_zuordnung->sizeHint().height(), m_zuordnung->minimumHeight(),
+                                                     m_zuordnung->maximumHeight());
     return itemHeight() + 2 + 2 * frameWidth();
 }
 

@@ -114,6 +114,15 @@ TEST_F(GridTest, OnCompareDecidesAndExchangesAreReported)
     EXPECT_EQ(replay, column(0));
 }
 
+TEST_F(GridTest, NumericColumnSortsByLeadingNumber)
+{
+    fill({QStringLiteral("12.50 E"), QStringLiteral("9"), QString(), QStringLiteral("1,234.00 E"),
+          QStringLiteral("-3"), QStringLiteral("1,5 ha")});
+    grid.SetColNumericSort(0, true);
+    clickHeader(0);
+    EXPECT_EQ(column(0), QStringList({"", "-3", "1,5 ha", "9", "12.50 E", "1,234.00 E"}));
+}
+
 TEST_F(GridTest, SortByCurrentColumnIsAscendingAndForgetsHeaderState)
 {
     fill({QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")});
