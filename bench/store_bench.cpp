@@ -1,20 +1,23 @@
 // Loading and saving the field record of a large farm (30 years x 400 fields x 30 operation lines x 2
 // parcel shares, about 650 MB), each next to the time of reading the same files with one plain read each.
-// Counters: vs_plain_read = time / plain read time; peak_vs_disk = memory held after LoadAll / bytes on disk.
+// Counters: vs_plain_read = time / plain read time (buffers reused), vs_plain_read_held = the same against a
+// plain read that keeps every file in memory; peak_vs_disk = heap held after LoadAll / bytes on disk.
 
 #include "core/base/file_io.h"
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
 #include "core/store/multi_year_store.h"
 #include "core/store/store_callbacks.h"
+#include "core/store/year_files.h"
 #include "support/large_farm.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <fstream>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -50,74 +53,76 @@ Farm& farm()
     return f;
 }
 
-// Reads every year file into memory with one read call each; returns the bytes read.
-qint64 plainRead(const QString& dir)
+// Reads every year file into memory with one read call each; returns the bytes read. With hold, every
+// buffer is kept until all files are read (all bytes in memory at once, as after LoadAll); without, each
+// buffer is freed before the next file is read.
+qint64 plainRead(const QString& dir, bool hold)
 {
     qint64 total = 0;
+    std::vector<QByteArray> held;
     for (const QString& p : bench::yearFiles(dir)) {
         QFile f(p);
-        if (!f.open(QIODevice::ReadOnly))
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             continue;
         QByteArray buf(f.size(), Qt::Uninitialized);
         total += f.read(buf.data(), buf.size());
         benchmark::DoNotOptimize(buf.data());
+        if (hold)
+            held.push_back(std::move(buf));
     }
     return total;
 }
 
-double plainReadSeconds()
+double plainReadSeconds(bool hold)
 {
-    static const double s = [] {
-        plainRead(farm().data()); // warm the cache
-        double best = 1e9;
-        for (int i = 0; i < 3; ++i) {
-            QElapsedTimer t;
-            t.start();
-            plainRead(farm().data());
-            best = std::min(best, t.nsecsElapsed() / 1e9);
-        }
-        return best;
-    }();
-    return s;
+    plainRead(farm().data(), hold); // warm the cache
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        plainRead(farm().data(), hold);
+        best = std::min(best, t.nsecsElapsed() / 1e9);
+    }
+    return best;
 }
 
-// Resident memory in bytes (from /proc/self/statm).
-double residentBytes()
+// Bytes the heap hands out at the moment (freed memory that malloc keeps for reuse does not count).
+double heapBytes()
 {
-    std::ifstream in("/proc/self/statm");
-    long pages = 0, resident = 0;
-    in >> pages >> resident;
-    return double(resident) * 4096.0;
+    const struct mallinfo2 mi = mallinfo2();
+    return double(mi.uordblks) + double(mi.hblkhd);
 }
 
 void BM_PlainRead(benchmark::State& state)
 {
     const QString data = farm().data();
-    plainRead(data);
+    const bool hold = state.range(0) != 0;
+    plainRead(data, hold);
     qint64 bytes = 0;
     for (auto _ : state)
-        bytes = plainRead(data);
+        bytes = plainRead(data, hold);
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
     state.counters["disk_MB"] = double(farm().bytes) / 1e6;
 }
 
 void BM_LoadAll(benchmark::State& state)
 {
-    const double plain = plainReadSeconds();
+    const double plain = plainReadSeconds(false);
+    const double plainHeld = plainReadSeconds(true);
     QuietCallbacks cb;
     double seconds = 0, held = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto store = std::make_unique<tGesamt_Schlagdaten>(&cb);
         store->setDataDir(farm().data());
-        const double before = residentBytes();
+        const double before = heapBytes();
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
         const int years = store->LoadAll();
         seconds += t.nsecsElapsed() / 1e9;
         state.PauseTiming();
-        held = residentBytes() - before;
+        held = heapBytes() - before;
         if (years != farm().spec.years)
             state.SkipWithError("not every year loaded");
         store.reset();
@@ -126,6 +131,8 @@ void BM_LoadAll(benchmark::State& state)
     const double perRun = seconds / double(state.iterations());
     state.counters["plain_read_s"] = plain;
     state.counters["vs_plain_read"] = perRun / plain;
+    state.counters["plain_read_held_s"] = plainHeld;
+    state.counters["vs_plain_read_held"] = perRun / plainHeld;
     state.counters["held_MB"] = held / 1e6;
     state.counters["peak_vs_disk"] = held / double(farm().bytes);
 }
@@ -169,7 +176,7 @@ void BM_SaveYear(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->Arg(0)->Arg(1);
 BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SaveYear)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

@@ -400,11 +400,9 @@ int TOSchlaege::LoadYear(int jahr, bool consistencyCheck)
     // Fields. A damaged file keeps the fields read so far and the other files are still read.
     LogIO(QStringLiteral("Datei V5 einlesen ") + fieldsPath);
     {
-        const RecordReadResult r = ReadRecordFile(fieldsPath, TSchlag5::Size, kYearFileHeaderSize, kMaxFields, [&](ConstBytes rec) {
-            auto f = std::make_unique<TSchlag5>(0, 0, 0);
-            std::memcpy(f->raw.data(), rec.data(), TSchlag5::Size);
-            schlaege_.push_back(std::move(f));
-        });
+        const RecordReadResult r = ReadRecordsInto<TSchlag5>(
+            fieldsPath, kYearFileHeaderSize, kMaxFields, [] { return std::make_unique<TSchlag5>(0, 0, 0); },
+            [&](std::unique_ptr<TSchlag5> f) { schlaege_.push_back(std::move(f)); });
         if (r.damaged)
             damaged(fieldsPath, r, QStringLiteral("Fehler beim Lesen der Datei "));
     }
@@ -419,9 +417,8 @@ int TOSchlaege::LoadYear(int jahr, bool consistencyCheck)
     const QString opsPath = FindDataFile(dir, OperationsFileName(jahr));
     LogIO(QStringLiteral("Datei V5 einlesen ") + QDir(dir).filePath(OperationsFileName(jahr)));
     if (!opsPath.isEmpty()) {
-        const RecordReadResult r = ReadRecordFile(opsPath, toArb::Size, kYearFileHeaderSize, kMaxRecords, [&](ConstBytes rec) {
-            auto op = std::make_unique<toArb>();
-            std::memcpy(op->raw.data(), rec.data(), toArb::Size);
+        const RecordReadResult r = ReadRecordsInto<toArb>(
+            opsPath, kYearFileHeaderSize, kMaxRecords, [] { return std::make_unique<toArb>(); }, [&](std::unique_ptr<toArb> op) {
             const std::uint32_t k = key(op->SchlagNr(), op->Teil());
             auto it = byKey.find(k);
             toArb* p = nullptr;
@@ -450,9 +447,8 @@ int TOSchlaege::LoadYear(int jahr, bool consistencyCheck)
     const QString parcelsPath = FindDataFile(dir, ParcelsFileName(jahr));
     LogIO(QStringLiteral("Datei V5 einlesen ") + QDir(dir).filePath(ParcelsFileName(jahr)));
     if (!parcelsPath.isEmpty()) {
-        const RecordReadResult r = ReadRecordFile(parcelsPath, toFlur::Size, kYearFileHeaderSize, kMaxRecords, [&](ConstBytes rec) {
-            auto s = std::make_unique<toFlur>();
-            std::memcpy(s->raw.data(), rec.data(), toFlur::Size);
+        const RecordReadResult r = ReadRecordsInto<toFlur>(
+            parcelsPath, kYearFileHeaderSize, kMaxRecords, [] { return std::make_unique<toFlur>(); }, [&](std::unique_ptr<toFlur> s) {
             s->Repair();
             const std::uint32_t k = key(s->SchlagNr(), s->Teil());
             auto it = (s->SchlagNr() >= 0 && s->SchlagNr() <= 65535 && s->Teil() >= 0 && s->Teil() <= 65535)

@@ -213,7 +213,11 @@ double LineSum(toArb& op, bool perHa, double fieldArea)
     return v;
 }
 
-TArbeiten::~TArbeiten() = default;
+TArbeiten::~TArbeiten()
+{
+    if (!items_.empty() && detailLogged())
+        LogDetail(QStringLiteral("[tArbeiten] free"));
+}
 
 toArb* TArbeiten::Add(std::unique_ptr<toArb> op)
 {

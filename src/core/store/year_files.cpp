@@ -6,9 +6,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#ifdef Q_OS_UNIX
+#include <climits>
+#include <sys/uio.h>
+#include <unistd.h>
+#endif
 #include <vector>
 
 namespace kw {
+
+#ifdef Q_OS_UNIX
+namespace {
+constexpr int kMaxIov = IOV_MAX < 1024 ? IOV_MAX : 1024;
+}
+#endif
 
 QString FieldsFileName(int year) { return QStringLiteral("Schlaege%1.dat").arg(year); }
 QString OperationsFileName(int year) { return QStringLiteral("Arbeiten%1.dat").arg(year); }
@@ -91,6 +104,120 @@ RecordReadResult ReadRecordFile(const QString& path, std::size_t recordSize, qsi
         r.error = QStringLiteral("unvollständiger letzter Datensatz (%1 von %2 Bytes) wird nicht gelesen")
                       .arg(carried)
                       .arg(recordSize);
+    }
+    return r;
+}
+
+struct RecordFileReader::Impl {
+    QFile file;
+    std::size_t recordSize = 0;
+    qint64 maxRecords = 0;
+    qint64 wholeInFile = 0;
+    qint64 delivered = 0;
+    qint64 trailing = 0;
+    RecordReadResult result;
+};
+
+RecordFileReader::RecordFileReader(const QString& path, std::size_t recordSize, qsizetype headerSize, qint64 maxRecords)
+    : d_(new Impl)
+{
+    d_->recordSize = recordSize;
+    d_->maxRecords = maxRecords;
+    d_->file.setFileName(path);
+    RecordReadResult& r = d_->result;
+    // Unbuffered, so that the file position after the header is where the scatter reads start.
+    if (!d_->file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        r.error = QStringLiteral("Datei kann nicht geöffnet werden: ") + d_->file.errorString();
+        r.damaged = true;
+        return;
+    }
+    r.opened = true;
+    const qint64 size = d_->file.size();
+    if (size < headerSize) {
+        r.damaged = true;
+        r.error = QStringLiteral("Datei zu kurz (%1 Bytes), Kopf fehlt").arg(size);
+        return;
+    }
+    if (headerSize > 0) {
+        char head[64];
+        if (headerSize > qsizetype(sizeof head) || d_->file.read(head, headerSize) != headerSize) {
+            r.damaged = true;
+            r.error = QStringLiteral("Lesefehler im Dateikopf: ") + d_->file.errorString();
+            return;
+        }
+    }
+    d_->wholeInFile = (size - headerSize) / qint64(recordSize);
+    d_->trailing = (size - headerSize) % qint64(recordSize);
+    remaining_ = std::min(d_->wholeInFile, maxRecords);
+}
+
+RecordFileReader::~RecordFileReader() { delete d_; }
+
+std::size_t RecordFileReader::readInto(std::uint8_t* const* buffers, std::size_t count)
+{
+    count = std::min<std::size_t>(count, std::size_t(remaining_));
+    const std::size_t rs = d_->recordSize;
+    std::size_t done = 0; // whole records filled
+    std::size_t part = 0; // bytes of the record being filled
+#ifdef Q_OS_UNIX
+    const int fd = d_->file.handle();
+    while (done < count) {
+        iovec iov[kMaxIov];
+        int n = 0;
+        for (std::size_t i = done; i < count && n < kMaxIov; ++i, ++n) {
+            const std::size_t skip = i == done ? part : 0;
+            iov[n].iov_base = buffers[i] + skip;
+            iov[n].iov_len = rs - skip;
+        }
+        const ssize_t got = ::readv(fd, iov, n);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got < 0) {
+                d_->result.damaged = true;
+                d_->result.error = QStringLiteral("Lesefehler: ") + QString::fromLocal8Bit(std::strerror(errno));
+            }
+            break;
+        }
+        const std::size_t total = part + std::size_t(got);
+        done += total / rs;
+        part = total % rs;
+    }
+#else
+    while (done < count) {
+        const qint64 got = d_->file.read(reinterpret_cast<char*>(buffers[done]), qint64(rs));
+        if (got != qint64(rs)) {
+            if (got < 0) {
+                d_->result.damaged = true;
+                d_->result.error = QStringLiteral("Lesefehler: ") + d_->file.errorString();
+            }
+            break;
+        }
+        ++done;
+    }
+#endif
+    d_->delivered += qint64(done);
+    remaining_ = done < count ? 0 : remaining_ - qint64(done);
+    return done;
+}
+
+RecordReadResult RecordFileReader::finish()
+{
+    RecordReadResult r = d_->result;
+    r.records = d_->delivered;
+    if (r.damaged)
+        return r;
+    if (d_->delivered < std::min(d_->wholeInFile, d_->maxRecords)) {
+        r.damaged = true;
+        r.error = QStringLiteral("Datei endet vorzeitig");
+    } else if (d_->wholeInFile > d_->maxRecords) {
+        r.damaged = true;
+        r.error = QStringLiteral("mehr als %1 Datensätze; der Rest wird nicht gelesen").arg(d_->maxRecords);
+    } else if (d_->trailing > 0) {
+        r.damaged = true;
+        r.error = QStringLiteral("unvollständiger letzter Datensatz (%1 von %2 Bytes) wird nicht gelesen")
+                      .arg(d_->trailing)
+                      .arg(d_->recordSize);
     }
     return r;
 }

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace kw {
 
@@ -39,6 +41,55 @@ struct RecordReadResult {
 // last record is reported as damage and not handed over; at most maxRecords are read.
 RecordReadResult ReadRecordFile(const QString& path, std::size_t recordSize, qsizetype headerSize,
                                 qint64 maxRecords, const std::function<void(ConstBytes)>& onRecord);
+
+// Reads a record file straight into record objects: the kernel copies each record into its object with
+// one scatter read per batch, so a large year costs little more than reading its bytes. Used as
+//   RecordFileReader r(path, Rec::Size, headerSize, maxRecords);
+//   while (r.remaining() > 0) { ... r.readInto(buffers, n) ... }
+//   RecordReadResult result = r.finish();
+class RecordFileReader {
+public:
+    RecordFileReader(const QString& path, std::size_t recordSize, qsizetype headerSize, qint64 maxRecords);
+    ~RecordFileReader();
+    RecordFileReader(const RecordFileReader&) = delete;
+    RecordFileReader& operator=(const RecordFileReader&) = delete;
+
+    // Whole records still to read (0 after an error).
+    qint64 remaining() const { return remaining_; }
+    // Reads up to count records into the buffers (each recordSize bytes); returns the whole records read.
+    std::size_t readInto(std::uint8_t* const* buffers, std::size_t count);
+    RecordReadResult finish();
+
+private:
+    struct Impl;
+    Impl* d_;
+    qint64 remaining_ = 0;
+};
+
+// Reads every whole record of the file into a new Rec and hands it to sink(std::unique_ptr<Rec>).
+template <class Rec, class Make, class Sink>
+RecordReadResult ReadRecordsInto(const QString& path, qsizetype headerSize, qint64 maxRecords, Make&& make, Sink&& sink)
+{
+    RecordFileReader reader(path, Rec::Size, headerSize, maxRecords);
+    constexpr std::size_t kBatch = 512;
+    std::vector<std::unique_ptr<Rec>> batch;
+    std::vector<std::uint8_t*> buffers;
+    while (reader.remaining() > 0) {
+        const std::size_t n = std::size_t(std::min<qint64>(reader.remaining(), qint64(kBatch)));
+        batch.clear();
+        buffers.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            batch.push_back(make());
+            buffers.push_back(batch.back()->raw.data());
+        }
+        const std::size_t got = reader.readInto(buffers.data(), n);
+        for (std::size_t i = 0; i < got; ++i)
+            sink(std::move(batch[i]));
+        if (got < n)
+            break;
+    }
+    return reader.finish();
+}
 
 // Writes the three files of the year (".bak" copies first), each whole through a temporary file and a
 // rename. Returns false with a German error text when a file could not be written; files already written

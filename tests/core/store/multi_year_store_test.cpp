@@ -404,3 +404,29 @@ TEST_F(StoreTest, OperationsWithoutAFieldAreKeptOnSave)
     // A new field never takes over the kept records' number.
     EXPECT_EQ(store.GetYear(2024)->MaxSchlagNr(), 42);
 }
+
+TEST_F(StoreTest, RecordReaderStopsAtTheLimitAndReportsShortRecords)
+{
+    writeBytes(path("x.dat"), QByteArray("V5.0.0") + QByteArray(10 * 362 + 5, 'a'));
+    int seen = 0;
+    RecordReadResult r = ReadRecordFile(path("x.dat"), 362, 6, 4, [&](ConstBytes) { ++seen; });
+    EXPECT_TRUE(r.damaged);
+    EXPECT_EQ(seen, 4);
+    seen = 0;
+    r = ReadRecordFile(path("x.dat"), 362, 6, 100, [&](ConstBytes) { ++seen; });
+    EXPECT_TRUE(r.damaged);
+    EXPECT_EQ(seen, 10);
+    r = ReadRecordFile(path("fehlt.dat"), 362, 6, 100, [&](ConstBytes) { ++seen; });
+    EXPECT_FALSE(r.opened);
+}
+
+TEST_F(StoreTest, MissingYearLoadsNothing)
+{
+    TOSchlaege y(&cb);
+    y.setDataDir(dir.path());
+    kw::test::ErrorLog log;
+    EXPECT_EQ(y.LoadYear(2024), 0);
+    EXPECT_EQ(y.Count(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("SCHL2024.DAT konnte nicht gefunden werden")));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
