@@ -35,14 +35,14 @@ public:
 struct Farm {
     QTemporaryDir dir;
     qint64 bytes = 0;
-    bench::LargeFarmSpec spec = bench::largeFarmSpecFromEnvironment();
+    bench::LargeFarmSize size = bench::largeFarmSizeFromEnvironment();
     Farm()
     {
         setLogBaseDir(dir.path());
         logConfig().LogLevel = 0;
         programSettings().Flurpruefung = false;
         programSettings().Bak = false;
-        bytes = bench::writeLargeFarm(dir.filePath(QStringLiteral("daten")), spec);
+        bytes = bench::writeLargeFarm(dir.filePath(QStringLiteral("daten")), size);
     }
     QString data() const { return dir.filePath(QStringLiteral("daten")); }
 };
@@ -123,7 +123,7 @@ void BM_LoadAll(benchmark::State& state)
         seconds += t.nsecsElapsed() / 1e9;
         state.PauseTiming();
         held = heapBytes() - before;
-        if (years != farm().spec.years)
+        if (years != farm().size.years)
             state.SkipWithError("not every year loaded");
         store.reset();
         state.ResumeTiming();
@@ -143,7 +143,7 @@ void BM_SaveYear(benchmark::State& state)
     tGesamt_Schlagdaten store(&cb);
     store.setDataDir(farm().data());
     store.LoadAll();
-    const int year = farm().spec.firstYear + farm().spec.years / 2;
+    const int year = farm().size.firstYear + farm().size.years / 2;
     qint64 yearBytes = 0;
     for (const QString& n : {FieldsFileName(year), OperationsFileName(year), ParcelsFileName(year)})
         yearBytes += QFileInfo(QDir(farm().data()).filePath(n)).size();

@@ -33,25 +33,25 @@ bool writeAll(const QString& path, const QByteArray& data)
 }
 } // namespace
 
-LargeFarmSpec largeFarmSpecFromEnvironment()
+LargeFarmSize largeFarmSizeFromEnvironment()
 {
-    LargeFarmSpec s;
+    LargeFarmSize s;
     s.years = envInt("KW_LARGE_FARM_YEARS", s.years);
     s.fields = envInt("KW_LARGE_FARM_FIELDS", s.fields);
     return s;
 }
 
-qint64 writeLargeFarm(const QString& dir, const LargeFarmSpec& spec)
+qint64 writeLargeFarm(const QString& dir, const LargeFarmSize& size)
 {
     QDir().mkpath(dir);
     QRandomGenerator rng(1995);
     qint64 total = 0;
-    for (int y = spec.firstYear; y < spec.firstYear + spec.years; ++y) {
+    for (int y = size.firstYear; y < size.firstYear + size.years; ++y) {
         QByteArray fields(kYearFileHeader, kYearFileHeaderSize);
         QByteArray ops(kYearFileHeader, kYearFileHeaderSize);
         QByteArray parcels(kYearFileHeader, kYearFileHeaderSize);
-        ops.reserve(ops.size() + qsizetype(spec.fields) * spec.operationsPerField * qsizetype(toArb::Size));
-        for (int n = 1; n <= spec.fields; ++n) {
+        ops.reserve(ops.size() + qsizetype(size.fields) * size.operationsPerField * qsizetype(toArb::Size));
+        for (int n = 1; n <= size.fields; ++n) {
             TSchlag5 f(n, y, 1);
             f.setName(QStringLiteral("Schlag %1").arg(n));
             f.setNummer(std::uint16_t(n));
@@ -64,8 +64,8 @@ qint64 writeLargeFarm(const QString& dir, const LargeFarmSpec& spec)
                 f.setBU(k, rng.bounded(300) / 10.0);
             fields += f.toByteArray();
             double group = 0;
-            for (int i = 0; i < spec.operationsPerField; ++i) {
-                const int art = kKinds[i * int(std::size(kKinds)) / spec.operationsPerField];
+            for (int i = 0; i < size.operationsPerField; ++i) {
+                const int art = kKinds[i * int(std::size(kKinds)) / size.operationsPerField];
                 toArb op(art, false, 1, n, y);
                 op.setBelegt(true);
                 op.setZeilentyp(i % 3 == 2 ? 1 : 0);
@@ -87,13 +87,13 @@ qint64 writeLargeFarm(const QString& dir, const LargeFarmSpec& spec)
                     op.setNaehrstoffe(0, 27);
                 ops += op.toByteArray();
             }
-            for (int p = 0; p < spec.parcelsPerField; ++p) {
+            for (int p = 0; p < size.parcelsPerField; ++p) {
                 toFlur s(y, 1, n);
                 s.setGemarkung(QStringLiteral("Gemarkung %1").arg(n % 7));
                 s.setFlur(QString::number(n % 12));
                 s.setFlurstueck(QStringLiteral("%1/%2").arg(n).arg(p));
-                s.setFlaeche(f.Flaeche() / spec.parcelsPerField);
-                s.setGesamtFlaeche(f.Flaeche() / spec.parcelsPerField);
+                s.setFlaeche(f.Flaeche() / size.parcelsPerField);
+                s.setGesamtFlaeche(f.Flaeche() / size.parcelsPerField);
                 parcels += s.toByteArray();
             }
         }

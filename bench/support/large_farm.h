@@ -7,7 +7,7 @@
 
 namespace kw::bench {
 
-struct LargeFarmSpec {
+struct LargeFarmSize {
     int firstYear = 1995;
     int years = 30;
     int fields = 400;
@@ -15,12 +15,12 @@ struct LargeFarmSpec {
     int parcelsPerField = 2;
 };
 
-// The spec, with "KW_LARGE_FARM_YEARS" and "KW_LARGE_FARM_FIELDS" from the environment when set (for
+// The size, with "KW_LARGE_FARM_YEARS" and "KW_LARGE_FARM_FIELDS" from the environment when set (for
 // quick runs on small machines).
-LargeFarmSpec largeFarmSpecFromEnvironment();
+LargeFarmSize largeFarmSizeFromEnvironment();
 
 // Writes the farm into dir; returns the number of bytes written (0 on failure).
-qint64 writeLargeFarm(const QString& dir, const LargeFarmSpec& spec);
+qint64 writeLargeFarm(const QString& dir, const LargeFarmSize& size);
 
 // Paths of the year files in dir.
 QStringList yearFiles(const QString& dir);
