@@ -362,10 +362,15 @@ void TExCustomStringgrid::SetRows(int row, const QStringList& texts)
 {
     if (row < 0 || row >= RowCount())
         return;
-    BeginUpdate();
+    ++m_updateDepth; // one change notice for the whole row
     for (int c = 0; c < m_colCount; ++c)
         SetCells(c, row, texts.value(c));
-    EndUpdate();
+    if (--m_updateDepth > 0)
+        return;
+    if (row < m_fixedRows)
+        m_model->headerChanged();
+    else
+        m_model->rowChanged(row - m_fixedRows);
 }
 
 void* TExCustomStringgrid::Objects(int col, int row) const

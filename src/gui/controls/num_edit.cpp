@@ -308,11 +308,6 @@ void TNumEdit::applyDisabledColour()
     setPalette(p);
 }
 
-void TNumEdit::changeEvent(QEvent* e)
-{
-    QLineEdit::changeEvent(e);
-}
-
 double TNumEdit::AsFloat() const
 {
     const double v = Wert();
@@ -546,6 +541,13 @@ void TNumEdit::leaveField()
     if (changed && !limitCheck(v, false)) {
         // Back into the field once the focus change is through, then tell why.
         QTimer::singleShot(0, this, [this, v] {
+            if (!isVisible()) {
+                // The dialog was closed (cancelled) meanwhile: drop the typed text.
+                m_editing = false;
+                setMaxLength(m_savedMaxLength);
+                redraw();
+                return;
+            }
             m_inMessage = true;
             limitCheck(v, true);
             m_inMessage = false;
