@@ -1,14 +1,21 @@
 #include <QApplication>
+#include <cstdio>
 
-#include "core/base/log.h"
-#include "gui/shell/haupt.h"
+#include "gui/shell/startup.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Krumenwart"));
-    kw::LogNewFile(QStringLiteral("Start Krumenwart"));
-    kw::THaupt w;
-    w.show();
-    return app.exec();
+    kw::StartOptions options;
+    QString error;
+    if (!kw::parseStartOptions(QApplication::arguments().mid(1), options, &error)) {
+        std::fprintf(stderr, "%s\n%s", qPrintable(error), qPrintable(kw::startOptionsUsage()));
+        return 2;
+    }
+    if (options.help) {
+        std::fprintf(stdout, "%s", qPrintable(kw::startOptionsUsage()));
+        return 0;
+    }
+    return kw::runKrumenwart(app, options);
 }
