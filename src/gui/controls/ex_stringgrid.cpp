@@ -272,6 +272,7 @@ void TExCustomStringgrid::SetRowCount(int n)
         m_rows.resize(size_t(n));
         if (signal)
             m_model->endInsert();
+        ensureCurrent();
     } else {
         if (signal)
             m_model->beginRemove(n - m_fixedRows, old - m_fixedRows - 1);
@@ -298,6 +299,7 @@ void TExCustomStringgrid::SetColCount(int n)
     if (m_updateDepth == 0) {
         m_model->endReset();
         SetRow(row);
+        ensureCurrent();
     }
 }
 
@@ -311,8 +313,10 @@ void TExCustomStringgrid::SetFixedRows(int n)
     m_fixedRows = n;
     if (int(m_rows.size()) < n)
         m_rows.resize(size_t(n));
-    if (m_updateDepth == 0)
+    if (m_updateDepth == 0) {
         m_model->endReset();
+        ensureCurrent();
+    }
     updateHeader();
 }
 
@@ -320,6 +324,18 @@ void TExCustomStringgrid::SetFixedCols(int n)
 {
     m_fixedCols = std::max(n, 0);
     viewport()->update();
+}
+
+void TExCustomStringgrid::ensureCurrent()
+{
+    // Like a classic grid, a grid with data rows always has a selected row (the first one to begin with).
+    if (m_updateDepth > 0 || currentIndex().isValid() || RowCount() <= m_fixedRows)
+        return;
+    const int col = std::clamp(m_fixedCols, 0, m_colCount - 1);
+    QItemSelectionModel::SelectionFlags f = QItemSelectionModel::ClearAndSelect;
+    if (selectionBehavior() == QAbstractItemView::SelectRows)
+        f |= QItemSelectionModel::Rows;
+    selectionModel()->setCurrentIndex(m_model->index(0, col), f);
 }
 
 // ---------------------------------------------------------------- contents
@@ -422,6 +438,7 @@ void TExCustomStringgrid::EndUpdate()
         SetRow(m_savedRow);
         SetCol(m_savedCol);
     }
+    ensureCurrent();
     verticalScrollBar()->setValue(m_savedTop);
 }
 

@@ -196,6 +196,7 @@ private:
     void applySelectionMode();
     void headerClicked(int section);
     bool isInputRow(int row) const;
+    void ensureCurrent();
     void emitMarksChanged();
 
     std::unique_ptr<ExGridModel> m_model;

@@ -148,6 +148,8 @@ TEST_F(GridTest, RowObjectsAndMarksDefaultToNone)
 TEST_F(GridTest, CurrentObjectIsThatOfTheSelectedRow)
 {
     fill({QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(grid.Row(), 1); // the first data row to begin with
+    EXPECT_EQ(grid.CurrentObject(), &tags[0]);
     clickRow(2);
     EXPECT_EQ(grid.Row(), 2);
     EXPECT_EQ(grid.CurrentObject(), &tags[1]);
