@@ -44,10 +44,12 @@ public:
     void Loeschen();
     void limitLeft(int k);                    // leaving limit A (0), B (1) or C (2)
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
+public Q_SLOTS:
     void reject() override;                  // Esc / "Abbrechen": reload from the file
     void accept() override;                  // "OK": close, asking about unsaved changes
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:

@@ -1,0 +1,368 @@
+#include "haupt_test_support.h"
+
+#include "gui/controls/num_edit.h"
+#include "gui/fieldcard/schlag_basis_dlg.h"
+#include "gui/shell/mdi_child.h"
+
+#include <QAction>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace kw::testing {
+namespace {
+
+using HauptWindow = HauptFixture;
+
+const std::vector<FieldSpec> kFarm = {
+    {1, 1, "Kirchacker", "Winterweizen", "Akteur", 12.5},
+    {2, 1, "Bruchwiese", "Wintergerste", "Sandra", 8.25},
+    {3, 1, "Am Hang", "Winterweizen", "Patras", 4.0},
+    {4, 2, "Kirchacker", "Raps", "", 3.0},
+    {5, 1, "Kirch", "Zuckerrüben", "", 6.0},
+    {6, 1, "Langes Stück", "Winterweizen", "Akteur", 10.0},
+};
+
+TEST_F(HauptWindow, ListsTheYearInListOrderWithHeaders)
+{
+    addYear(2024, kFarm);
+    openWindow(2024);
+    EXPECT_EQ(haupt->windowTitle(), QStringLiteral("Krumenwart"));
+    EXPECT_EQ(haupt->Erntejahr(), 2024);
+    EXPECT_EQ(names(), (QStringList{"Kirchacker/1", "Bruchwiese/1", "Am Hang/1", "Kirchacker/2", "Kirch/1",
+                                    "Langes Stück/1"}));
+    EXPECT_EQ(grid().Cells(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(grid().Cells(3, 0), QStringLiteral("Name"));
+    EXPECT_EQ(grid().Cells(7, 0), QStringLiteral(" ha"));
+    EXPECT_TRUE(grid().isColumnHidden(0));
+    EXPECT_TRUE(grid().isColumnHidden(1)); // "Sys" hidden at start
+    EXPECT_EQ(haupt->listMode(), 1);
+    EXPECT_TRUE(haupt->openFieldToolAction()->isEnabled());
+}
+
+TEST_F(HauptWindow, EmptyYearShowsOneEmptyRowAndDoubleClickSaysSo)
+{
+    addYear(2024, {});
+    openWindow(2024);
+    EXPECT_EQ(grid().RowCount(), 2);
+    EXPECT_EQ(panel().fieldAt(1), nullptr);
+    Q_EMIT panel().rowActivated(1, false);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last(), QStringLiteral("Zu Schlaggrid.row sind keine Daten vorhanden."));
+}
+
+TEST_F(HauptWindow, MissingYearIsCreatedFromThePreviousYear)
+{
+    addYear(2024, {{1, 1, "Kirchacker", "Winterweizen", "Akteur", 12.5}});
+    openWindow(2024);
+    answers = {MessageResult::Yes};
+    QTest::mouseClick(panel().yearForwardButton(), Qt::LeftButton);
+    EXPECT_EQ(haupt->Erntejahr(), 2025);
+    EXPECT_EQ(panel().NE_Jahr()->value(), 2025);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("aus dem Vorjahr")));
+    TOSchlaege* y = store->GetYear(2025);
+    ASSERT_NE(y, nullptr);
+    ASSERT_EQ(y->Count(), 1);
+    EXPECT_EQ(y->at(0)->Vorfrucht(), QStringLiteral("Winterweizen"));
+    EXPECT_EQ(y->at(0)->AnbauFrucht(), QString());
+    EXPECT_EQ(names(), QStringList{"Kirchacker/1"});
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Schlaege2025.dat"))));
+}
+
+TEST_F(HauptWindow, MissingYearBeforeIsCopiedFromTheYearAfter)
+{
+    auto* y26 = addYear(2026, {{1, 1, "Kirchacker", "Raps", "", 12.5}});
+    y26->at(0)->setVorfrucht(QStringLiteral("Winterweizen"));
+    openWindow(2026);
+    answers = {MessageResult::Yes};
+    QTest::mouseClick(panel().yearBackButton(), Qt::LeftButton);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("aus dem Folgejahr")));
+    ASSERT_NE(store->GetYear(2025), nullptr);
+    EXPECT_EQ(store->GetYear(2025)->at(0)->AnbauFrucht(), QStringLiteral("Winterweizen"));
+}
+
+TEST_F(HauptWindow, CancelPutsThePreviousYearBackAndAFarYearIsCreatedSilently)
+{
+    addYear(2024, kFarm);
+    openWindow(2024);
+    answers = {MessageResult::Cancel};
+    QTest::mouseClick(panel().yearForwardButton(), Qt::LeftButton);
+    EXPECT_EQ(panel().NE_Jahr()->value(), 2024);
+    EXPECT_FALSE(store->HasYear(2025));
+    EXPECT_EQ(panel().dataRowCount(), 0);
+
+    messages.clear();
+    haupt->showYear(2030);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(store->HasYear(2030));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Schlaege2030.dat"))));
+    EXPECT_FALSE(haupt->openFieldToolAction()->isEnabled());
+}
+
+TEST_F(HauptWindow, NewFieldGetsTheNextNumberAndIsSaved)
+{
+    addYear(2024, kFarm);
+    openWindow(2024);
+    answers = {MessageResult::No}; // no parcels now
+    int nr = -1;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TSchlagBasisDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Neuer Schlag"));
+        nr = dlg->field()->SchlagNr();
+        dlg->nameEdit()->setText(QStringLiteral("Neue Koppel"));
+        dlg->flaecheEdit()->SetWert(2.75);
+        dlg->hofentfernungEdit()->SetWert(1.25);
+        dlg->accept();
+    });
+    haupt->openNewFieldDialog();
+    EXPECT_EQ(nr, 7);
+    TOSchlaege* y = store->GetYear(2024);
+    ASSERT_EQ(y->Count(), 7);
+    EXPECT_EQ(y->at(6)->SchlagNr(), 7);
+    EXPECT_EQ(y->at(6)->Teil(), 1);
+    EXPECT_EQ(y->at(6)->Hofentfernung(), 125);
+    EXPECT_EQ(messages.last(), QStringLiteral("Sollen jetzt die Flurstücke eingegeben werden?"));
+    EXPECT_TRUE(names().contains(QStringLiteral("Neue Koppel/1")));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Schlaege2024.dat"))));
+    EXPECT_FALSE(y->Geaendert);
+}
+
+TEST_F(HauptWindow, NewFieldInAnEmptyStoreStartsAtOne)
+{
+    openWindow(2024);
+    answers = {MessageResult::No};
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TSchlagBasisDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->nameEdit()->setText(QStringLiteral("Erster"));
+        dlg->flaecheEdit()->SetWert(1);
+        dlg->accept();
+    });
+    haupt->openNewFieldDialog();
+    ASSERT_TRUE(store->HasYear(2024));
+    EXPECT_EQ(store->GetYear(2024)->at(0)->SchlagNr(), 1);
+}
+
+TEST_F(HauptWindow, HeaderSortByNameAndCropWithTieRules)
+{
+    addYear(2024, kFarm);
+    openWindow(2024);
+    const int nameCol = 3;  // ColumnMap: "Name" at grid column 3
+    const int cropCol = 5;
+    grid().HeadSort(nameCol);
+    // byte order: "Am", "Bruch", "Kirch" before "Kirchacker" (shorter first), equal names by Teil
+    EXPECT_EQ(names(), (QStringList{"Am Hang/1", "Bruchwiese/1", "Kirch/1", "Kirchacker/1", "Kirchacker/2",
+                                    "Langes Stück/1"}));
+    grid().HeadSort(nameCol);
+    EXPECT_EQ(names().first(), QStringLiteral("Langes Stück/1"));
+    EXPECT_EQ(names().last(), QStringLiteral("Am Hang/1"));
+    grid().HeadSort(cropCol);
+    // equal crops by variety: Akteur, Akteur, Patras
+    QStringList crops;
+    for (int r = 1; r < grid().RowCount(); ++r)
+        crops << panel().fieldAt(r)->AnbauFrucht() + QLatin1Char('/') + panel().fieldAt(r)->Sorte();
+    EXPECT_EQ(crops, (QStringList{"Raps/", "Wintergerste/Sandra", "Winterweizen/Akteur", "Winterweizen/Akteur",
+                                  "Winterweizen/Patras", "Zuckerrüben/"}));
+    // a year change restores the list order
+    haupt->YearChange();
+    EXPECT_EQ(names().first(), QStringLiteral("Kirchacker/1"));
+}
+
+TEST_F(HauptWindow, SelectionModeMarksWithCtrlAndShiftAndSumsTheArea)
+{
+    addYear(2024, kFarm);
+    openWindow(2024);
+    haupt->startBulkSelection(1);
+    EXPECT_EQ(haupt->listMode(), 2);
+    EXPECT_TRUE(panel().Panel_Sammel()->isVisible());
+    EXPECT_FALSE(grid().isColumnHidden(0));
+    auto click = [&](int row, Qt::KeyboardModifiers mods) {
+        const QRect r = grid().CellRect(3, row);
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, mods, r.center());
+    };
+    click(1, Qt::NoModifier);
+    click(3, Qt::ControlModifier);
+    EXPECT_TRUE(grid().Mark(1));
+    EXPECT_TRUE(grid().Mark(3));
+    EXPECT_FALSE(grid().Mark(2));
+    EXPECT_DOUBLE_EQ(panel().markedArea(), 16.5);
+    EXPECT_EQ(panel().markedCount(), 2);
+    click(5, Qt::ShiftModifier); // anchor 3: rows 3..5
+    EXPECT_FALSE(grid().Mark(1));
+    EXPECT_TRUE(grid().Mark(3) && grid().Mark(4) && grid().Mark(5));
+    EXPECT_DOUBLE_EQ(panel().markedArea(), 13.0);
+    EXPECT_EQ(panel().countEdit()->Wert(), 3);
+    click(3, Qt::ControlModifier);
+    EXPECT_FALSE(grid().Mark(3));
+    EXPECT_DOUBLE_EQ(panel().areaSumEdit()->Wert(), 9.0);
+    // crop box: " -- rücksetzen --" first, crops sorted, "Winterweizen" inverts three rows
+    QComboBox* box = panel().CB_Frucht();
+    EXPECT_EQ(box->itemText(0), QStringLiteral(" -- rücksetzen --"));
+    const int ww = box->findText(QStringLiteral("Winterweizen"));
+    ASSERT_GT(ww, 0);
+    panel().chooseCrop(ww);
+    EXPECT_TRUE(grid().Mark(1) && grid().Mark(3) && grid().Mark(6));
+    panel().chooseCrop(0);
+    EXPECT_EQ(panel().markedCount(), 0);
+    panel().Alle();
+    EXPECT_EQ(panel().markedCount(), 6);
+    panel().Alle();
+    EXPECT_EQ(panel().markedCount(), 0);
+    QTest::mouseClick(panel().abbrechenButton(), Qt::LeftButton);
+    EXPECT_EQ(haupt->listMode(), 0);
+}
+
+TEST_F(HauptWindow, ShiftClickWithAnchorOutsideTheRowsStartsAtTheLastRow)
+{
+    addYear(2024, kFarm);
+    openWindow(2024);
+    haupt->startBulkSelection(0);
+    panel().AnchorRow = 99;
+    panel().clickRow(3, 4, Qt::ShiftModifier);
+    EXPECT_EQ(panel().markedCount(), 3); // rows 4..6
+}
+
+class RecordingChild : public MdiChild {
+public:
+    int saves = 0;
+    int copies = 0;
+    bool saveDocument() override
+    {
+        ++saves;
+        return true;
+    }
+    void copySelection() override { ++copies; }
+};
+
+TEST_F(HauptWindow, SaveCommandIsEnabledByTheChildAndRoutedToIt)
+{
+    addYear(2024, kFarm);
+    openWindow(2024);
+    auto* child = new RecordingChild;
+    child->setWindowTitle(QStringLiteral("Eingabe Kirchacker"));
+    haupt->addChild(child);
+    QApplication::processEvents();
+    EXPECT_FALSE(haupt->saveAction()->isEnabled());
+    Q_EMIT child->unsavedChangesChanged(true);
+    EXPECT_TRUE(haupt->saveAction()->isEnabled());
+    EXPECT_TRUE(haupt->saveToolAction()->isEnabled());
+    haupt->saveAction()->trigger(); // the menu entry waits for the child
+    EXPECT_EQ(child->saves, 1);
+    haupt->saveToolAction()->trigger(); // the tool button posts
+    EXPECT_EQ(child->saves, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(child->saves, 2);
+    Q_EMIT child->unsavedChangesChanged(false);
+    EXPECT_FALSE(haupt->saveAction()->isEnabled());
+    EXPECT_FALSE(haupt->copyAction()->isEnabled());
+    Q_EMIT child->copyPossibleChanged(true);
+    EXPECT_TRUE(haupt->copyAction()->isEnabled());
+    EXPECT_TRUE(haupt->cutAction()->isEnabled());
+    haupt->copyAction()->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(child->copies, 1);
+    Q_EMIT child->pastePossibleChanged(true);
+    EXPECT_TRUE(haupt->pasteAction()->isEnabled());
+    EXPECT_EQ(haupt->FindChildWindow(QStringLiteral("Kirchacker")), 0);
+    EXPECT_EQ(haupt->FindChildWindow(QStringLiteral("Bruchwiese")), -1);
+    answers = {MessageResult::No};
+    EXPECT_EQ(haupt->CheckSchlageingabefenster(), 1);
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Es sind noch Eingabefenster geöffnet.")));
+    // the last closing field card shows the list again
+    haupt->SetListMode(0);
+    Q_EMIT child->fieldCardClosed();
+    haupt->closeAllChildren();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(haupt->childCount(), 0);
+    EXPECT_EQ(haupt->listMode(), 1);
+}
+
+int darkestInRow(TExStringgrid& g, int row)
+{
+    const QImage img = g.viewport()->grab().toImage();
+    const QRect r = g.CellRect(3, row);
+    int darkest = 255;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            darkest = std::min(darkest, qGray(img.pixel(x, y)));
+    return darkest;
+}
+
+TEST_F(HauptWindow, ParkingGreysTheRowAndHidesItWhenParkedAreNotShown)
+{
+    addYear(2024, kFarm);
+    openWindow(2024);
+    grid().SetRow(1);
+    TSchlag5* f = panel().fieldAt(2);
+    EXPECT_LT(darkestInRow(grid(), 2), 60);
+    haupt->fieldPark(*f);
+    EXPECT_TRUE(f->Geparkt());
+    EXPECT_TRUE(store->GetYear(2024)->Geaendert);
+    const int parked = darkestInRow(grid(), 2);
+    EXPECT_GT(parked, 100);
+    EXPECT_LT(parked, 200);
+    // a parked field cannot be opened
+    Q_EMIT panel().rowActivated(2, false);
+    EXPECT_EQ(messages.last(), QStringLiteral("Der Schlag ist geparkt. Sie müssen ihn zunächst wieder aktivieren."));
+    haupt->setShowParked(false);
+    EXPECT_FALSE(names().contains(QStringLiteral("Bruchwiese/1")));
+    haupt->setShowParked(true);
+    EXPECT_TRUE(names().contains(QStringLiteral("Bruchwiese/1")));
+}
+
+TEST_F(HauptWindow, DeletingPartsAsksTheRightQuestion)
+{
+    addYear(2024, {{1, 1, "Kirchacker", "", "", 5}, {1, 2, "Kirchacker", "", "", 3}, {1, 3, "Kirchacker", "", "", 2},
+                   {2, 1, "Solo", "", "", 1}});
+    openWindow(2024);
+    TOSchlaege* y = store->GetYear(2024);
+    answers = {MessageResult::Yes};
+    haupt->fieldDelete(*y->at(1)); // part 2 of 1,2,3: undo the split into part 1
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Wollen Sie eine Teilung aufheben und den Teil 2")));
+    ASSERT_EQ(y->Count(), 3);
+    EXPECT_DOUBLE_EQ(y->at(0)->Flaeche(), 8.0);
+    answers = {MessageResult::No};
+    haupt->fieldDelete(*y->at(0)); // part 1 of a split field
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Es handelt sich hier um den Teil 1")));
+    EXPECT_EQ(y->Count(), 3);
+    answers = {MessageResult::Yes};
+    haupt->fieldDelete(*y->at(2)); // not split
+    EXPECT_EQ(messages.last(), QStringLiteral("Wollen Sie den Schlag Solo löschen?"));
+    EXPECT_EQ(y->Count(), 2);
+    EXPECT_EQ(panel().dataRowCount(), 2);
+}
+
+TEST_F(HauptWindow, MenuTreeIsCompleteAndUnbuiltWindowsAreDisabled)
+{
+    openWindow(2024);
+    QStringList top;
+    for (QAction* a : haupt->menuBar()->actions())
+        top << a->text();
+    EXPECT_EQ(top, (QStringList{"&Schlag", "Bearbeiten", "&Hilfslisten", "Auswertung", "Verwaltung", "&Düngung",
+                                "&Flurverwaltung", "Fenster", "&Optionen"}));
+    QAction* nachbau = haupt->menuAction(QStringLiteral("nachbau"));
+    ASSERT_NE(nachbau, nullptr);
+    EXPECT_EQ(nachbau->text(), QStringLiteral("&Nachbau"));
+    const bool had = THaupt::hasOpener(QStringLiteral("nachbau"));
+    haupt->refreshMenuOpeners();
+    EXPECT_EQ(nachbau->isEnabled(), had);
+    int opened = 0;
+    THaupt::registerWindow(QStringLiteral("test.window"), [&](THaupt&) { ++opened; });
+    haupt->runMenuId(QStringLiteral("test.window"));
+    EXPECT_EQ(opened, 1);
+}
+
+} // namespace
+} // namespace kw::testing
