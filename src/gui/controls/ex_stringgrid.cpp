@@ -1,206 +1,16 @@
 #include "gui/controls/ex_stringgrid.h"
 
-#include <QAbstractTableModel>
+#include "gui/controls/ex_grid_model.h"
+
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QWheelEvent>
 #include <algorithm>
 #include <limits>
 #include <numeric>
 
 namespace kw {
-
-namespace {
-
-// The number a cell text begins with: "12.50 E", "-3", "1,5 ha", "1,234.50"; -infinity when there is none.
-double leadingNumber(const QString& text)
-{
-    QString num;
-    bool seenDigit = false;
-    for (QChar c : text) {
-        if (c.isSpace() && num.isEmpty())
-            continue;
-        if (c.isDigit()) {
-            seenDigit = true;
-            num += c;
-        } else if (c == u'.' || c == u',' || (c == u'-' && num.isEmpty())) {
-            num += c;
-        } else {
-            break;
-        }
-    }
-    if (!seenDigit)
-        return -std::numeric_limits<double>::infinity();
-    if (num.contains(u'.') && num.contains(u','))
-        num.remove(u',');
-    else
-        num.replace(u',', u'.');
-    bool ok = false;
-    const double v = num.toDouble(&ok);
-    return ok ? v : -std::numeric_limits<double>::infinity();
-}
-
-} // namespace
-
-// The data rows of the grid as a table model; the fixed rows are its horizontal header.
-class ExGridModel : public QAbstractTableModel {
-public:
-    explicit ExGridModel(TExCustomStringgrid* grid) : m_grid(grid) {}
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        if (parent.isValid())
-            return 0;
-        return std::max(0, int(m_grid->m_rows.size()) - m_grid->m_fixedRows);
-    }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : m_grid->m_colCount;
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid())
-            return QVariant();
-        const int row = index.row() + m_grid->m_fixedRows;
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return m_grid->Cells(index.column(), row);
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(alignmentOf(index.column()));
-        return QVariant();
-    }
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override
-    {
-        if (!index.isValid() || role != Qt::EditRole)
-            return false;
-        const int row = index.row() + m_grid->m_fixedRows;
-        const QString text = value.toString();
-        if (text == m_grid->Cells(index.column(), row))
-            return true;
-        m_grid->SetCells(index.column(), row, text);
-        Q_EMIT m_grid->CellEdited(index.column(), row);
-        return true;
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal)
-            return QVariant();
-        if (role == Qt::DisplayRole) {
-            QStringList lines;
-            for (int r = 0; r < m_grid->m_fixedRows; ++r)
-                lines << m_grid->Cells(section, r);
-            return lines.join(QLatin1Char('\n'));
-        }
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(alignmentOf(section));
-        return QVariant();
-    }
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        if (!index.isValid())
-            return Qt::NoItemFlags;
-        if (index.column() < m_grid->m_fixedCols)
-            return Qt::ItemIsEnabled;
-        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (m_grid->m_options & goEditing)
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
-
-    Qt::Alignment alignmentOf(int col) const
-    {
-        switch (m_grid->ColAlignment(col)) {
-        case caCenter:
-            return Qt::AlignHCenter | Qt::AlignVCenter;
-        case caRight:
-            return Qt::AlignRight | Qt::AlignVCenter;
-        default:
-            return Qt::AlignLeft | Qt::AlignVCenter;
-        }
-    }
-
-    // Thin wrappers so the grid can announce changes (protected in the base class).
-    void beginReset() { beginResetModel(); }
-    void endReset() { endResetModel(); }
-    void beginInsert(int first, int last) { beginInsertRows(QModelIndex(), first, last); }
-    void endInsert() { endInsertRows(); }
-    void beginRemove(int first, int last) { beginRemoveRows(QModelIndex(), first, last); }
-    void endRemove() { endRemoveRows(); }
-    void beginLayout() { Q_EMIT layoutAboutToBeChanged(); }
-    void endLayout() { Q_EMIT layoutChanged(); }
-    void cellChanged(int row, int col)
-    {
-        const QModelIndex i = index(row, col);
-        Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
-    }
-    void rowChanged(int row)
-    {
-        Q_EMIT dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)), {Qt::DisplayRole});
-    }
-    void headerChanged() { Q_EMIT headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1)); }
-
-private:
-    TExCustomStringgrid* m_grid;
-};
-
-// The default drawing of the data cells: aqua selection, lime marks, white rows, text 2 pixels in.
-class ExGridDelegate : public QStyledItemDelegate {
-public:
-    explicit ExGridDelegate(TExCustomStringgrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        TExCustomStringgrid& g = *m_grid;
-        const int row = index.row() + g.m_fixedRows;
-        const int col = index.column();
-        const QModelIndex cur = g.currentIndex();
-        TGridDrawState st;
-        st.fixed = col < g.m_fixedCols;
-        st.marked = g.Mark(row);
-        st.selected = cur.isValid() && cur.row() == index.row();
-        st.focused = cur.isValid() && cur == index && g.hasFocus();
-        painter->save();
-        if (g.m_defaultDrawing) {
-            QColor bg = Qt::white;
-            if (st.fixed)
-                bg = option.palette.color(QPalette::Button);
-            else if (g.m_options2 & goNoSelect)
-                bg = Qt::white;
-            else if (!(g.m_options2 & goMultiselect) && st.selected)
-                bg = TExCustomStringgrid::SelectedColor();
-            else if (st.marked)
-                bg = TExCustomStringgrid::MarkedColor();
-            painter->fillRect(option.rect, bg);
-            painter->setPen(option.palette.color(QPalette::WindowText));
-            painter->setFont(option.font);
-            const QRect r = option.rect.adjusted(2, 0, -2, 0);
-            const QString text = g.Cells(col, row);
-            const Qt::Alignment al = g.m_model->alignmentOf(col);
-            if (text.contains(QLatin1Char('\n'))) {
-                painter->drawText(r, int(al), text);
-            } else {
-                const QString shown = option.fontMetrics.elidedText(text, Qt::ElideRight, r.width());
-                painter->drawText(r, int(al), shown);
-            }
-            if (st.focused && (g.m_options2 & goMultiselect)) {
-                QPen pen(option.palette.color(QPalette::WindowText), 1, Qt::DotLine);
-                painter->setPen(pen);
-                painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
-            }
-        }
-        painter->restore();
-        if (g.OnDrawCell) {
-            painter->save();
-            g.OnDrawCell(g, col, row, *painter, option.rect, st);
-            painter->restore();
-        }
-    }
-
-private:
-    TExCustomStringgrid* m_grid;
-};
 
 TExCustomStringgrid::TExCustomStringgrid(QWidget* parent)
     : QTableView(parent), m_model(std::make_unique<ExGridModel>(this))
@@ -824,7 +634,7 @@ void TExCustomStringgrid::sortRange(int col, bool descending)
     if (!OnCompare && ColNumericSort(col)) {
         keys.resize(size_t(last + 1));
         for (int r = first; r <= last; ++r)
-            keys[size_t(r)] = leadingNumber(Cells(col, r));
+            keys[size_t(r)] = gridLeadingNumber(Cells(col, r));
     }
     auto cmp = [&](int a, int b) -> int {
         if (OnCompare)
