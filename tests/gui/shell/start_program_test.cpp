@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "core/base/log.h"
+#include "core/base/program_settings.h"
+#include "core/base/settings_store.h"
+#include "core/base/user_message.h"
+#include "core/lists/demo_lists.h"
+#include "core/store/demo_farm.h"
+#include "core/store/multi_year_store.h"
+#include "gui/shell/haupt.h"
+#include "gui/shell/startup.h"
+
+using namespace kw;
+
+namespace {
+class StartProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramSettings();
+        data = dir.filePath(QStringLiteral("Daten"));
+        QDir().mkpath(data);
+        openSettingsStore(dir.filePath(QStringLiteral("config/KRUMWART.ini")));
+        setUserMessageHandler([this](MessageKind, const QString& text, MessageButtons) {
+            messages << text;
+            return MessageResult::No;
+        });
+        // Dialogs opened during start-up (the new-field dialog) are cancelled.
+        closer.setInterval(50);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        closer.start();
+    }
+    void TearDown() override
+    {
+        closer.stop();
+        setUserMessageHandler({});
+        closeSettingsStore();
+        setLogBaseDir(QString());
+        resetProgramSettings();
+    }
+    void writeDemo()
+    {
+        QString err;
+        ASSERT_TRUE(WriteDemoFarm(data, &err)) << err.toStdString();
+        ASSERT_TRUE(WriteDemoHilfslisten(data, &err)) << err.toStdString();
+    }
+    QTemporaryDir dir;
+    QString data;
+    QStringList messages;
+    QTimer closer;
+};
+} // namespace
+
+TEST_F(StartProgramTest, ShowsTheStoredYearOfAFolderGivenForThisRun)
+{
+    writeDemo();
+    settingsStore().writeInteger(QStringLiteral("Einstellungen"), QStringLiteral("ERNTEJAHR"), kDemoFirstYear + 1);
+    StartOptions opt;
+    opt.dataDir = data;
+    tGesamt_Schlagdaten store;
+    THaupt haupt;
+    haupt.setStore(&store);
+    StartProgram(haupt, store, opt);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(store.YearCount(), kDemoLastYear - kDemoFirstYear + 1);
+    EXPECT_EQ(haupt.Erntejahr(), kDemoFirstYear + 1);
+    EXPECT_EQ(programSettings().DatenDir, data + QLatin1Char('/'));
+    EXPECT_EQ(programSettings().HilfslistenDir, data + QLatin1Char('/'));
+    EXPECT_TRUE(QFile::exists(data + QStringLiteral("/Log/KRUMWART.log")));
+    haupt.resize(1000, 640);
+    QCoreApplication::processEvents();
+    if (qEnvironmentVariableIsSet("KW_SHOT_DIR"))
+        haupt.grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QStringLiteral("/haupt_start.png"));
+
+    CloseProgram(haupt);
+    // A folder given for one run changes nothing in the stored settings.
+    EXPECT_FALSE(settingsStore().valueExists(QStringLiteral("Setup"), QStringLiteral("Daten")));
+    EXPECT_EQ(settingsStore().readInteger(QStringLiteral("Einstellungen"), QStringLiteral("ERNTEJAHR"), 0), kDemoFirstYear + 1);
+}
+
+TEST_F(StartProgramTest, UnknownYearFallsBackToTheNewestAndCloseWritesIt)
+{
+    writeDemo();
+    settingsStore().writeString(QStringLiteral("Setup"), QStringLiteral("Daten"), data);
+    settingsStore().writeInteger(QStringLiteral("Einstellungen"), QStringLiteral("ERNTEJAHR"), 1999);
+    tGesamt_Schlagdaten store;
+    THaupt haupt;
+    haupt.setStore(&store);
+    StartProgram(haupt, store, StartOptions{});
+    EXPECT_EQ(haupt.Erntejahr(), kDemoLastYear);
+    EXPECT_EQ(programSettings().DatenDir, data + QLatin1Char('/'));
+    CloseProgram(haupt);
+    SettingsStore onDisk(dir.filePath(QStringLiteral("config/KRUMWART.ini")));
+    EXPECT_EQ(onDisk.readInteger(QStringLiteral("EINSTELLUNGEN"), QStringLiteral("erntejahr"), 0), kDemoLastYear);
+    EXPECT_EQ(onDisk.readString(QStringLiteral("Einstellungen"), QStringLiteral("DM/EURO")), QStringLiteral("  1.955830"));
+}
+
+TEST_F(StartProgramTest, EmptyFolderSaysSoAndDisablesFieldCommands)
+{
+    StartOptions opt;
+    opt.dataDir = data;
+    tGesamt_Schlagdaten store;
+    THaupt haupt;
+    haupt.setStore(&store);
+    StartProgram(haupt, store, opt);
+    EXPECT_TRUE(messages.contains(QStringLiteral("Es wurden keine Schlagdaten gefunden")))
+        << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(store.YearCount(), 0);
+    EXPECT_FALSE(haupt.openFieldToolAction()->isEnabled());
+}
