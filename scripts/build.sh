@@ -4,6 +4,11 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${KW_BUILD_DIR:-$here/build}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/krumenwart-ccache}
+# Without these ccache refuses every file compiled with the precompiled header; base dir and
+# no dir hash let build folders share one cache.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi

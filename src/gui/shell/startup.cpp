@@ -1,4 +1,5 @@
 #include "gui/shell/startup.h"
+#include "gui/shell/window_registry.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -265,6 +266,7 @@ int runKrumenwart(QApplication& app, const StartOptions& options)
     LogNewFile(QStringLiteral("Start Krumenwart"));
     loadGermanTranslations(app);
     CreateHilfslisten();
+    registerProgramWindows();
     int rc = 0;
     {
         tGesamt_Schlagdaten store;
