@@ -13,7 +13,7 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
 # Several build folders on one small machine: builds take turns instead of thrashing.
-lock=${KW_BUILD_LOCK:-/tmp/kw-build.lock}
+lock=${KW_BUILD_LOCK:-/tmp/kw-script-build.lock}
 if command -v flock >/dev/null 2>&1; then
   flock "$lock" cmake --build "$build" -j "${KW_JOBS:-2}"
 else
