@@ -12,6 +12,8 @@
 #include "gui/shell/field_list_panel.h"
 #include "gui/shell/mdi_child.h"
 #include "gui/shell/message_box_handler.h"
+#include "gui/shell/spalten_cfg.h"
+#include "core/base/settings_store.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -63,7 +65,7 @@ const std::map<QString, QString>& findCaptions()
         {QStringLiteral("liste.sonstiges"), QStringLiteral("Sonstiges")},
         {QStringLiteral("liste.fruechte"), QStringLiteral("Liste Anbaufrüchte")},
         {QStringLiteral("psm_verwaltung"), QStringLiteral("Pflanzenschutzmittelverwaltung")},
-        {QStringLiteral("verpaechter"), QStringLiteral("Verpächter")},
+        {QStringLiteral("liste.verpaechter"), QStringLiteral("Verpächter")},
         {QStringLiteral("tierausscheidungen"), QStringLiteral("Tierausscheidungen")},
     };
     return m;
@@ -89,8 +91,7 @@ bool collapsesList(const QString& id)
     return id.startsWith(QLatin1String("liste.")) || id.startsWith(QLatin1String("preisnachtrag."))
         || id.startsWith(QLatin1String("betriebsmittel.")) || id == QLatin1String("ernteabrechnung")
         || id == QLatin1String("bu_uebersicht") || id == QLatin1String("anbauplan")
-        || id == QLatin1String("lagerverwaltung") || id == QLatin1String("psm_verwaltung")
-        || id == QLatin1String("verpaechter");
+        || id == QLatin1String("lagerverwaltung") || id == QLatin1String("psm_verwaltung");
 }
 
 // Entries that pick a field from the list first.
@@ -563,11 +564,13 @@ void THaupt::buildFieldMenus()
     m_actParkedShown->setCheckable(true);
     m_actParkedShown->setChecked(true);
     connect(m_actParkedShown, &QAction::triggered, this, [this] { YearChange(); });
-    QAction* spalten = m_listMenu->addAction(QStringLiteral("Anzeigespalten"));
-    spalten->setData(QStringLiteral("anzeigespalten"));
-    m_actions.emplace(QStringLiteral("anzeigespalten"), spalten);
-    connect(spalten, &QAction::triggered, this, [this] {
-        runMenuId(QStringLiteral("anzeigespalten"));
+    connect(m_listMenu->addAction(QStringLiteral("Anzeigespalten")), &QAction::triggered, this, [this] {
+        auto& cm = m_panel->ColumnMap();
+        std::vector<int> map(cm.begin(), cm.end());
+        const QStringList names{"Sys", "Num", "Name", "Teil", "Frucht", "Sorte", "ha"};
+        if (TSpaltenCfg::Execute(this, settingsStore(), QStringLiteral("Schlagselect"), map, names))
+            for (std::size_t k = 0; k < cm.size() && k < map.size(); ++k)
+                cm[k] = map[k];
         ApplyColumnMap();
     });
     m_listMenu->addSeparator();

@@ -10,9 +10,9 @@
 //   kosten.sorte / kosten.betrieb W, vergleich.schlag / .frucht / .sorte W, betriebsmittel.duenger /
 //   .pflanzenschutz / .maschinen / .saatgut W, nachbau W, ernteliste W, pfs_uebersicht W, anbauplan W,
 //   lagerverwaltung W, psm_verwaltung W, bedarfsermittlung W, duengeplanung F, ausbringeliste W, hoftor W,
-//   betriebsbilanz W, einzelschlagbilanz F, humusbilanz W, tierausscheidungen W, verpaechter W,
+//   betriebsbilanz W, einzelschlagbilanz F, humusbilanz W, tierausscheidungen W, liste.verpaechter W,
 //   anbauliste W, flaechenverz W, pachtvertraege W, rechner W, notiz W, einstellungen W, datensicherung W,
-//   hilfe W (help topic 101), checkliste W (Ctrl+F5), anzeigespalten W.
+//   hilfe W (help topic 101), checkliste W (Ctrl+F5).
 
 #include "gui/shell/haupt.h"
 
@@ -178,7 +178,7 @@ void THaupt::buildMenus()
 
     // ---- Flurverwaltung
     QMenu* flur = mb->addMenu(QStringLiteral("&Flurverwaltung"));
-    addEntry(flur, QStringLiteral("&Verpächter"), QStringLiteral("verpaechter"));
+    addEntry(flur, QStringLiteral("&Verpächter"), QStringLiteral("liste.verpaechter"));
     addEntry(flur, QStringLiteral("&Anbauliste"), QStringLiteral("anbauliste"));
     addEntry(flur, QStringLiteral("&Flächenverz."), QStringLiteral("flaechenverz"));
     addEntry(flur, QStringLiteral("&Pachtverträge"), QStringLiteral("pachtvertraege"));
@@ -228,7 +228,7 @@ void THaupt::buildToolBar()
     m_tbBlaettern->setEnabled(false);
     connect(m_tbBlaettern, &QAction::triggered, this, [this] { runMenuId(QStringLiteral("blaettern")); });
     m_toolBar->addSeparator();
-    connect(add(st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Schließen")), &QAction::triggered,
+    connect(add(st->standardIcon(QStyle::SP_TitleBarCloseButton), QStringLiteral("Schließen")), &QAction::triggered,
             this, &THaupt::routeClose);
     m_tbSpeichern = add(st->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Abspeichern"));
     m_tbSpeichern->setEnabled(false);

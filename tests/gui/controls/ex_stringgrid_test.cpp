@@ -255,6 +255,19 @@ TEST_F(GridTest, CtrlAndShiftMarkRows)
     EXPECT_EQ(grid.MarkedRows(), std::vector<int>({1}));
 }
 
+TEST_F(GridTest, DraggingWithRangeSelectionMarksRowsPassedOver)
+{
+    fill({"a", "b", "c", "d", "e"}, goMultiselect);
+    grid.SetOptions(goRangeSelect);
+    QWidget* vp = grid.viewport();
+    sendMouse(vp, QEvent::MouseButtonPress, rowPoint(2), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(vp, QEvent::MouseMove, rowPoint(3), Qt::NoButton, Qt::LeftButton);
+    sendMouse(vp, QEvent::MouseMove, rowPoint(4), Qt::NoButton, Qt::LeftButton);
+    sendMouse(vp, QEvent::MouseButtonRelease, rowPoint(4), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(grid.MarkedRows(), std::vector<int>({2, 3, 4}));
+    EXPECT_EQ(column(0), QStringList({"a", "b", "c", "d", "e"})); // nothing moved
+}
+
 TEST_F(GridTest, DoubleClickIsPassedOnExceptOnSortingHeader)
 {
     fill({"a", "b"});

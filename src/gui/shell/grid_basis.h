@@ -1,0 +1,89 @@
+#pragma once
+// TGridBasis: the MDI window base of the table windows (nutrient balance, soil analysis overview,
+// consumption, land register grids ...). A derived window sets the caption, fills Stringgrid1 (and the
+// sum grid when it shows one) and overrides Refill(); the base lays out the sum grid under the main grid,
+// scrolls both together, switches between ha and ar display, prints through the grid report and
+// exports the table as CSV or PDF from the context menu.
+
+#include <functional>
+
+#include "gui/shell/mdi_child.h"
+#include "report/table_data.h"
+
+class QAction;
+class QMenu;
+class QScrollBar;
+class QWidget;
+
+namespace kw {
+
+class TExCustomStringgrid;
+class TExStringgrid;
+
+class TGridBasis : public MdiChild {
+    Q_OBJECT
+public:
+    explicit TGridBasis(QWidget* parent = nullptr);
+    ~TGridBasis() override;
+
+    TExStringgrid* Stringgrid1 = nullptr; // the main grid, row 0 the heading row
+    TExStringgrid* Sum_Grid = nullptr;    // one row, no fixed rows or columns, hidden unless shown
+    QWidget* Panel1 = nullptr;            // bottom panel holding ScrollBar2
+    QScrollBar* ScrollBar2 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* haDarstellung = nullptr;
+    QAction* arDarstellung = nullptr;
+    QAction* SpaltenEinstellen = nullptr;
+    QAction* CsvExport = nullptr;
+    QAction* PdfExport = nullptr;
+
+    // 0: the window shows no areas; 4: ha display; 2: ar display.
+    void SetAreaDecimals(int n);
+    int AreaDecimals() const { return m_areaDecimals; }
+
+    void ShowSumGrid(bool show);
+    bool SumGridShown() const;
+
+    // Sets the changed mark and tells the main window whether to enable its save command.
+    void ReportChange(bool changed);
+    bool Changed() const { return m_changed; }
+
+    // Fills the grids again; the base only repeats the layout of the sum grid.
+    virtual void Refill();
+
+    // Enables "Spalten einstellen" and attaches the column dialog that it opens; an empty function
+    // disables the item again.
+    void SetColumnDialog(std::function<void()> openDialog);
+
+    // The window's table: main grid columns with a width above 0, and the sum rows while they are shown.
+    TableData tableData() const;
+    static TableData tableFromGrid(const TExCustomStringgrid& grid, const TExCustomStringgrid* sums);
+
+    bool exportCsv(const QString& file, QString* error = nullptr) const;
+    bool exportPdf(const QString& file, QString* error = nullptr) const;
+
+    // MdiChild
+    void printDocument(bool preview) override;
+    void closeDocument() override;
+    bool hasUnsavedChanges() const override { return m_changed; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void LayoutSumGrid();
+
+private:
+    void areaToggle();
+    void mainScrolled(int value);
+    void scrollBarMoved(int column);
+    void askExportCsv();
+    void askExportPdf();
+    QString suggestedFileName(const QString& suffix) const;
+
+    int m_areaDecimals = 0;
+    bool m_changed = false;
+    bool m_syncing = false;
+    std::function<void()> m_columnDialog;
+};
+
+} // namespace kw
