@@ -62,6 +62,9 @@ bool isProgramRelative(const QString& v)
 {
     if (v.isEmpty())
         return false;
+    // Two leading separators name a network share (\\server\daten), which is no part of the program's folder.
+    if (v.startsWith(QStringLiteral("\\\\")) || v.startsWith(QStringLiteral("//")))
+        return false;
     if (v.startsWith(QLatin1Char('\\')))
         return true;
     if (v.size() >= 2 && v.at(1) == QLatin1Char(':'))
@@ -242,7 +245,7 @@ void ReadSettings(SettingsStore& store, const SettingsEnvironment& env)
 
     if (!env.legacyIniPath.isEmpty() && QFileInfo::exists(env.legacyIniPath)) {
         {
-            SettingsStore legacy(env.legacyIniPath);
+            SettingsStore legacy(env.legacyIniPath, SettingsStore::Values::Windows);
             ReadLegacySettings(legacy, store, env);
         }
         QFile::setPermissions(env.legacyIniPath, QFile::permissions(env.legacyIniPath) | QFile::WriteOwner

@@ -51,6 +51,15 @@ QString unescapeValue(const QString& v)
     return out;
 }
 
+// A value as Windows reads an INI file: blanks around it and one pair of enclosing quotes do not count.
+QString windowsValue(const QString& raw)
+{
+    QString v = raw.trimmed();
+    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front())
+        v = v.mid(1, v.size() - 2);
+    return v;
+}
+
 std::unique_ptr<SettingsStore>& programStore()
 {
     static std::unique_ptr<SettingsStore> s;
@@ -58,7 +67,7 @@ std::unique_ptr<SettingsStore>& programStore()
 }
 } // namespace
 
-SettingsStore::SettingsStore(const QString& path) : m_path(path) { reload(); }
+SettingsStore::SettingsStore(const QString& path, Values values) : m_path(path), m_values(values) { reload(); }
 
 SettingsStore::~SettingsStore() { sync(); }
 
@@ -109,11 +118,13 @@ void SettingsStore::parse(const QByteArray& data)
         if (eq <= 0 || !current)
             continue;
         const QString key = line.left(eq).trimmed();
-        const QString value = unescapeValue(line.mid(eq + 1));
+        const bool windows = m_values == Values::Windows;
+        const QString value = windows ? windowsValue(line.mid(eq + 1)) : unescapeValue(line.mid(eq + 1));
         bool found = false;
         for (Entry& e : current->entries) {
             if (sameName(e.key, key)) {
-                e.value = value;
+                if (!windows)
+                    e.value = value;
                 found = true;
                 break;
             }
@@ -132,7 +143,8 @@ QByteArray SettingsStore::serialize() const
             out += QLatin1Char('\n');
         out += QLatin1Char('[') + s.name + QStringLiteral("]\n");
         for (const Entry& e : s.entries)
-            out += e.key + QLatin1Char('=') + escapeValue(e.value) + QLatin1Char('\n');
+            out += e.key + QLatin1Char('=') + (m_values == Values::Windows ? e.value : escapeValue(e.value))
+                + QLatin1Char('\n');
     }
     return m_cp1252 ? toCp1252(out) : out.toUtf8();
 }

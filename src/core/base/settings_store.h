@@ -12,8 +12,13 @@ namespace kw {
 
 class SettingsStore {
 public:
+    // How values lie in the file. Our own files escape backslashes and line breaks; the old Windows
+    // KRUMWART.INI holds them as they are (C:\neu\, \\server\daten), blanks and quotes around a
+    // value not counting, and the first of two equal keys winning.
+    enum class Values { Escaped, Windows };
+
     // Opens (or prepares to create) the file at path and reads what is there.
-    explicit SettingsStore(const QString& path);
+    explicit SettingsStore(const QString& path, Values values = Values::Escaped);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -64,6 +69,7 @@ private:
     std::vector<Section> m_sections;
     bool m_dirty = false;
     bool m_cp1252 = false; // an old file in the Windows code page is written back in it
+    Values m_values = Values::Escaped;
 };
 
 // The program's one store; opened at defaultPath() on first use unless openSettingsStore chose a file.

@@ -203,6 +203,29 @@ TEST_F(SettingsIoTest, LegacyFileIsImportedAndDeleted)
     EXPECT_EQ(onDisk.readString(QStringLiteral("Einstellungen"), QStringLiteral("StandardWaehrung")), QStringLiteral("DM"));
 }
 
+// The old file is a plain Windows INI: backslashes are no escapes, blanks and quotes around a value do not
+// count, the first of two equal keys wins, and a network share is not relative to the program's folder.
+TEST_F(SettingsIoTest, LegacyFileKeepsWindowsPathsAsWritten)
+{
+    writeFile(env.legacyIniPath,
+              "[EINSTELLUNGEN]\r\nERNTEJAHR = 2004 \r\nERNTEJAHR=1999\r\nPRINTERFONT=\"Times New Roman\"\r\n"
+              "DM/EURO=  1.955830\r\n"
+              "[SETUP]\r\nDaten=\\\\nas\\daten\\\r\nHilfslisten=C:\\Krumwart\\neu\\rest\\\r\n");
+    SettingsStore store(storePath);
+    ReadSettings(store, env);
+    const ProgramSettings& s = programSettings();
+    EXPECT_EQ(s.Erntejahr, 2004);
+    EXPECT_EQ(s.PrinterFont, QStringLiteral("Times New Roman"));
+    EXPECT_DOUBLE_EQ(s.Umrechnungskurs[1], 1.95583);
+    EXPECT_EQ(s.DatenDir, QStringLiteral("\\\\nas\\daten\\"));
+    EXPECT_EQ(s.HilfslistenDir, QStringLiteral("C:\\Krumwart\\neu\\rest\\"));
+    // Carried into the store unchanged, and read back from there unchanged.
+    SettingsStore onDisk(storePath);
+    EXPECT_EQ(onDisk.readString(QStringLiteral("Setup"), QStringLiteral("Hilfslisten")),
+              QStringLiteral("C:\\Krumwart\\neu\\rest\\"));
+    EXPECT_EQ(onDisk.readString(QStringLiteral("Setup"), QStringLiteral("Daten")), QStringLiteral("\\\\nas\\daten\\"));
+}
+
 TEST_F(SettingsIoTest, OldUsersSectionIsErasedOnlyWhenTakenOver)
 {
     SettingsStore store(storePath);
