@@ -47,14 +47,9 @@ double OldDateToDouble(ConstBytes b, std::size_t off)
     const int yearField = b[off + 2];
     if (day == 0)
         return 0.0;
-    // The old program formatted "d.m.yy" and parsed it back: two-digit years follow a century window of
-    // 50 years before the current year.
-    const int yy = yearField % 100;
-    const int current = today().year();
-    const int pivot = current - 50;
-    int year = (pivot / 100) * 100 + yy;
-    if (year < pivot)
-        year += 100;
+    // The year byte holds the year exactly. The old program went through a two-digit year text and a
+    // century window, which puts a 1980 date into 2080 once the window has moved past it.
+    const int year = 1900 + yearField;
     const QDate d(year, month, day);
     if (!d.isValid()) {
         LogError(QStringLiteral("[Datum2Date] Datum konnte nicht umgewandelt werden."));

@@ -178,6 +178,22 @@ TEST_F(StoreTest, OldFieldWithNegativeNumberIsRejected)
     EXPECT_THROW(s.ReadV4(ConstBytes(reinterpret_cast<const std::uint8_t*>(f.b.constData()), 509)), std::out_of_range);
 }
 
+// The year byte of an old date is exact: a converted 1981 date stays in 1981 whenever the import runs.
+TEST_F(StoreTest, OldDatesKeepTheirCenturyWhenConvertedLate)
+{
+    setToday(QDate(2045, 1, 1));
+    OldBytes f(509);
+    f.i16(0, 3).u8(2, 1).i16(3, 1981).date(72, 5, 3, 1981).date(501, 29, 2, 2000);
+    TSchlag5 s(0, 0, 0);
+    s.ReadV4(ConstBytes(reinterpret_cast<const std::uint8_t*>(f.b.constData()), 509));
+    EXPECT_EQ(DoubleToDate(s.BU_Datum()), QDate(1981, 3, 5));
+    EXPECT_EQ(DoubleToDate(s.HumusDatum()), QDate(2000, 2, 29));
+    // A day that does not exist gives no date.
+    f.date(72, 30, 2, 1981);
+    s.ReadV4(ConstBytes(reinterpret_cast<const std::uint8_t*>(f.b.constData()), 509));
+    EXPECT_EQ(s.BU_Datum(), 0.0);
+}
+
 TEST_F(StoreTest, OnlyYearsFrom1980To2060)
 {
     writeBytes(path("Schlaege1979.dat"), yearFile(field(1, 1979, "a")));
