@@ -56,6 +56,13 @@ ToolTipFilter* toolTipFilter()
 
 QString absoluteFolder(const QString& dir) { return withTrailingSeparator(QDir(dir).absolutePath()); }
 
+// A data folder that is missing, not a folder or not readable: nothing can be loaded from it.
+bool folderReadable(const QString& dir)
+{
+    const QFileInfo info(dir);
+    return !dir.isEmpty() && info.isDir() && info.isReadable() && info.isExecutable();
+}
+
 // Asks for the data folder; true when the user chose one.
 bool askForDataFolder(THaupt& haupt)
 {
@@ -194,6 +201,19 @@ void StartProgram(THaupt& haupt, tGesamt_Schlagdaten& store, const StartOptions&
         && (s.Abfrage || settings.readString(QStringLiteral("Setup"), QStringLiteral("Daten")).isEmpty()))
         askForDataFolder(haupt);
 
+    // A data folder that cannot be read: the user is told and may choose another one; without one the
+    // program runs without field data.
+    bool dataReadable = folderReadable(s.DatenDir);
+    if (!dataReadable) {
+        LogError(QStringLiteral("Datenordner nicht lesbar: ") + s.DatenDir);
+        showUserMessage(MessageKind::Warning,
+                        QStringLiteral("Der Datenordner \"") + QDir::toNativeSeparators(s.DatenDir)
+                            + QStringLiteral("\" ist nicht vorhanden oder kann nicht gelesen werden."));
+        // A folder given for this run stays as given.
+        if (!s.FoldersFromCommandLine && askForDataFolder(haupt))
+            dataReadable = folderReadable(s.DatenDir);
+    }
+
     setLogBaseDir(s.DatenDir);
     LogIO(QStringLiteral(" Installation: ") + s.ProgramDir);
     LogIO(QStringLiteral(" Datenverzeichnis: ") + s.DatenDir);
@@ -214,6 +234,13 @@ void StartProgram(THaupt& haupt, tGesamt_Schlagdaten& store, const StartOptions&
     haupt.menuBar()->setEnabled(true);
 
     store.setDataDir(s.DatenDir);
+    if (!dataReadable) {
+        // Nothing to list, and a new field could not be saved there.
+        haupt.setListToggleEnabled(false);
+        haupt.enableFieldMenus(false);
+        haupt.SetListMode(0);
+        return;
+    }
     store.LoadAll();
     if (store.YearCount() > 0) {
         const int year = store.HasYear(s.Erntejahr) ? s.Erntejahr : store.MaxYear();

@@ -3,6 +3,7 @@
 #include "gui/controls/num_edit.h"
 #include "gui/fieldcard/schlag_basis_dlg.h"
 #include "gui/shell/mdi_child.h"
+#include "gui/shell/window_registry.h"
 
 #include <QAction>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QComboBox>
 #include <QPushButton>
@@ -362,6 +365,50 @@ TEST_F(HauptWindow, MenuTreeIsCompleteAndUnbuiltWindowsAreDisabled)
     THaupt::registerWindow(QStringLiteral("test.window"), [&](THaupt&) { ++opened; });
     haupt->runMenuId(QStringLiteral("test.window"));
     EXPECT_EQ(opened, 1);
+}
+
+
+// Every window that exists is reachable from its entry; entries of windows not built yet stay disabled.
+TEST_F(HauptWindow, MasterDataEntriesOpenTheirWindowsOnce)
+{
+    registerProgramWindows();
+    addYear(2024, kFarm);
+    openWindow(2024);
+    haupt->refreshMenuOpeners();
+    const std::pair<const char*, const char*> lists[] = {
+        {"liste.duengemittel", "&Düngemittel"}, {"liste.pflanzenschutz", "&Pflanzenschutz"},
+        {"liste.schlepper", "&Schlepper"},     {"liste.maschinen", "&Maschinen"},
+        {"liste.sonstiges", "S&onstiges"},     {"liste.fruechte", "&Früchte"},
+        {"liste.verpaechter", "&Verpächter"},  {"anwender", "Anwender"},
+    };
+    for (const auto& [id, text] : lists) {
+        QAction* a = haupt->menuAction(QString::fromLatin1(id));
+        ASSERT_NE(a, nullptr) << id;
+        EXPECT_EQ(a->text(), QString::fromUtf8(text));
+        EXPECT_TRUE(a->isEnabled()) << id;
+    }
+    // The lessor list from "&Flurverwaltung": opened once, brought forward the second time.
+    haupt->menuAction(QStringLiteral("liste.verpaechter"))->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(haupt->childCount(), 1);
+    EXPECT_TRUE(haupt->mdiArea()->subWindowList().first()->windowTitle().contains(QStringLiteral("Verpächter")));
+    EXPECT_EQ(haupt->listMode(), 0);
+    haupt->menuAction(QStringLiteral("liste.verpaechter"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(haupt->childCount(), 1);
+    haupt->closeAllChildren();
+    QApplication::processEvents();
+
+    // Nutrient classes: always there (the window is modal).
+    QAction* nk = nullptr;
+    for (QAction* a : haupt->menuBar()->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("Nährstoff&klassen"))
+            nk = a;
+    ASSERT_NE(nk, nullptr);
+    EXPECT_TRUE(nk->isEnabled());
+    // A window of another area that is not built yet.
+    if (!THaupt::hasOpener(QStringLiteral("anbauplan")))
+        EXPECT_FALSE(haupt->menuAction(QStringLiteral("anbauplan"))->isEnabled());
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -9,8 +13,11 @@
 #include "core/base/settings_store.h"
 #include "core/base/user_message.h"
 #include "core/lists/demo_lists.h"
+#include "core/lists/fertiliser_entry.h"
+#include "core/lists/hilfslisten.h"
 #include "core/store/demo_farm.h"
 #include "core/store/multi_year_store.h"
+#include "gui/shell/field_list_panel.h"
 #include "gui/shell/haupt.h"
 #include "gui/shell/startup.h"
 
@@ -114,4 +121,52 @@ TEST_F(StartProgramTest, EmptyFolderSaysSoAndDisablesFieldCommands)
         << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(store.YearCount(), 0);
     EXPECT_FALSE(haupt.openFieldToolAction()->isEnabled());
+}
+
+TEST_F(StartProgramTest, UnreadableDataFolderIsReportedAndTheProgramStillStarts)
+{
+    // The stored data folder is a file: nothing can be read from it.
+    const QString notAFolder = dir.filePath(QStringLiteral("Daten.txt"));
+    QFile f(notAFolder);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    settingsStore().writeString(QStringLiteral("Setup"), QStringLiteral("Daten"), notAFolder);
+    tGesamt_Schlagdaten store;
+    THaupt haupt;
+    haupt.setStore(&store);
+    StartProgram(haupt, store, StartOptions{}); // the folder dialog that follows is cancelled
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Der Datenordner")));
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("kann nicht gelesen werden")));
+    EXPECT_FALSE(messages.contains(QStringLiteral("Es wurden keine Schlagdaten gefunden")));
+    EXPECT_EQ(store.YearCount(), 0);
+    EXPECT_FALSE(haupt.openFieldToolAction()->isEnabled());
+    EXPECT_FALSE(haupt.fieldList()->toggleButton()->isEnabled());
+    EXPECT_TRUE(haupt.menuBar()->isEnabled());
+    // The folder stays as it was for the next start.
+    CloseProgram(haupt);
+    EXPECT_EQ(settingsStore().readString(QStringLiteral("Setup"), QStringLiteral("Daten")), notAFolder);
+}
+
+TEST_F(StartProgramTest, ClosingTheWindowSavesChangedMasterDataAndTheSettings)
+{
+    writeDemo();
+    StartOptions opt;
+    opt.dataDir = data;
+    tGesamt_Schlagdaten store;
+    THaupt haupt;
+    haupt.setStore(&store);
+    haupt.setCloseHandler([&haupt] { CloseProgram(haupt); });
+    StartProgram(haupt, store, opt);
+    const int before = Hilfslisten().Duenger.Count();
+    auto entry = std::make_unique<toDNG>();
+    entry->setName(QStringLiteral("Testdünger"));
+    Hilfslisten().Duenger.Add(std::move(entry));
+    Hilfslisten().Duenger.SetChanged(true);
+    EXPECT_TRUE(haupt.close());
+
+    THilfslisten reread;
+    reread.Load(data);
+    EXPECT_EQ(reread.Duenger.Count(), before + 1);
+    EXPECT_GE(reread.Duenger.IndexOfName(QStringLiteral("Testdünger")), 0);
 }
