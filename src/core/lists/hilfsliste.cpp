@@ -168,12 +168,18 @@ int toHilfsliste::ReadOldFile(std::vector<QByteArray>& list, const QString& path
     return n;
 }
 
+QString toHilfsliste::CurrentFilePath(const QString& dir) const
+{
+    const QString found = findFileInDir(dir, FileName());
+    return found.isEmpty() ? QDir(dir).filePath(FileName()) : found;
+}
+
 bool toHilfsliste::Load(const QString& dir)
 {
     bool ok = true;
     try {
         Clear();
-        const QString current = QDir(dir).filePath(FileName());
+        const QString current = CurrentFilePath(dir);
         if (QFileInfo::exists(current)) {
             ok = LoadCurrentFile(current);
         } else {
@@ -190,13 +196,17 @@ bool toHilfsliste::Load(const QString& dir)
         LogError(QStringLiteral("Hilfsliste laden ") + FileName() + QStringLiteral(" ") + QString::fromLocal8Bit(e.what()));
         ok = false;
     }
+    loadDamaged_ = !ok;
     SetChanged(false);
     return ok;
 }
 
 bool toHilfsliste::WriteFile(const QString& dir, QString* error)
 {
-    const QString path = QDir(dir).filePath(FileName());
+    const QString path = CurrentFilePath(dir);
+    // The list holds only the sound part of a damaged file; the rest stays in the copy.
+    if (loadDamaged_)
+        MakeBackup(path);
     QString why;
     if (!writeFileAtomic(path, ToFileBytes(), &why)) {
         LogError(QStringLiteral("Hilfsliste speichern ") + path + QStringLiteral(" ") + why);
@@ -205,6 +215,7 @@ bool toHilfsliste::WriteFile(const QString& dir, QString* error)
                                    : why;
         return false;
     }
+    loadDamaged_ = false;
     SetChanged(false);
     return true;
 }

@@ -71,12 +71,18 @@ protected:
     // Log text before the count of converted old records ("Alte MAS: ").
     virtual QString OldLogTag() const = 0;
     bool LoadCurrentFile(const QString& path);
+    // The current file in dir: the existing one (its name compared without regard to case, as a folder
+    // copied from Windows may spell it), else the path a new one gets.
+    QString CurrentFilePath(const QString& dir) const;
+    // Set when the last load met a damaged file: its first overwrite keeps the old bytes as ".bak".
+    void SetLoadDamaged(bool damaged) { loadDamaged_ = damaged; }
     // Writes the file and clears Changed on success.
     bool WriteFile(const QString& dir, QString* error);
 
 private:
     std::vector<std::unique_ptr<tOBaseListe>> items_;
     bool changed_ = false;
+    bool loadDamaged_ = false;
 };
 
 // The list with its entry class known.

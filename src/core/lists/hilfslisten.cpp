@@ -22,6 +22,13 @@ std::unique_ptr<THilfslisten>& globalLists()
     return lists;
 }
 
+QString anwenderPath(const QString& dir)
+{
+    const QString name = QString::fromLatin1(TPSMAnwender::FileName);
+    const QString found = findFileInDir(dir, name);
+    return found.isEmpty() ? QDir(dir).filePath(name) : found;
+}
+
 QString folderOrSetting(const QString& dir)
 {
     return dir.isEmpty() ? programSettings().HilfslistenDir : dir;
@@ -77,12 +84,14 @@ QString toFruchtListe::EppoCode(const QString& name) const
 bool toVerpaechterListe::Load(const QString& dir)
 {
     Clear();
-    const QString current = QDir(dir).filePath(FileName());
+    const QString current = CurrentFilePath(dir);
     if (QFileInfo::exists(current)) {
         const bool ok = LoadCurrentFile(current);
+        SetLoadDamaged(!ok);
         SetChanged(false);
         return ok;
     }
+    SetLoadDamaged(false);
     const QString oldPath = findFileInDir(dir, OldFileName());
     if (oldPath.isEmpty()) {
         SetChanged(false);
@@ -127,7 +136,7 @@ QStringList THilfslisten::Load(const QString& dir)
         if (!l->Load(dir))
             problems << QStringLiteral("Die Datei %1 ist beschädigt oder nicht lesbar; es wurde geladen, was lesbar war.")
                             .arg(QDir::toNativeSeparators(QDir(dir).filePath(l->FileName())));
-    const QString anwPath = QDir(dir).filePath(QString::fromLatin1(TPSMAnwender::FileName));
+    const QString anwPath = anwenderPath(dir);
     if (!Anwender.Load(anwPath))
         problems << QStringLiteral("Die Datei %1 ist beschädigt oder nicht lesbar.").arg(QDir::toNativeSeparators(anwPath));
     return problems;
@@ -144,7 +153,7 @@ bool THilfslisten::Save(const QString& dir, QStringList* errors)
                 *errors << error;
         }
     }
-    if (!Anwender.Save(QDir(dir).filePath(QString::fromLatin1(TPSMAnwender::FileName)), &error)) {
+    if (!Anwender.Save(anwenderPath(dir), &error)) {
         ok = false;
         if (errors)
             *errors << error;

@@ -1,6 +1,7 @@
 // The list files: reading, writing byte for byte, damaged files, failed saves, the plant protection users
 // and the lookups by name.
 
+#include "core/base/file_io.h"
 #include "core/lists/hilfslisten.h"
 #include "list_test_support.h"
 
@@ -82,6 +83,47 @@ INSTANTIATE_TEST_SUITE_P(Tails, DamagedFile,
     ::testing::Values(DamageCase{"InsideBase", 100, 1}, DamageCase{"InsideExtension", 400, 2},
         DamageCase{"OneByte", 1, 1}),
     [](const ::testing::TestParamInfo<DamageCase>& i) { return std::string(i.param.name); });
+
+// Saving a list read from a damaged file keeps the damaged file as ".bak", since only its sound part is in
+// the list; a sound file is overwritten without a copy.
+TEST(ListFiles, FirstSaveAfterADamagedLoadKeepsTheOldBytes)
+{
+    QTemporaryDir dir;
+    resetBackups();
+    const QByteArray damaged = header() + patternRecord(206, 1) + patternRecord(206, 2).left(50);
+    writeFile(dir.filePath(QStringLiteral("SonstigesV5")), damaged);
+    writeFile(dir.filePath(QStringLiteral("Maschinen.dat")), header() + patternRecord(206, 3));
+    THilfslisten h;
+    test::LogCapture log;
+    EXPECT_EQ(h.Load(dir.path()).size(), 1);
+    EXPECT_TRUE(h.Save(dir.path()));
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("SonstigesV5"))), header() + patternRecord(206, 1));
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("SonstigesV5.bak"))), damaged);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Maschinen.bak"))));
+    resetBackups();
+}
+
+// A folder copied from Windows may spell the current files in other letter case; they are still the lists,
+// and saving replaces them instead of putting a second file beside them.
+TEST(ListFiles, CurrentFilesAreFoundWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("DUENGEMITTEL.DAT")), header() + patternRecord(494, 1));
+    writeFile(dir.filePath(QStringLiteral("verpaechter.dat")), header() + patternRecord(327, 2));
+    writeFile(dir.filePath(QStringLiteral("pfsanwender.dat")), patternRecord(270, 3));
+    THilfslisten h;
+    EXPECT_TRUE(h.Load(dir.path()).isEmpty());
+    EXPECT_EQ(h.Duenger.Count(), 1);
+    EXPECT_EQ(h.Verpaechter.Count(), 1);
+    EXPECT_EQ(h.Anwender.ToBytes(), patternRecord(270, 3));
+    h.Duenger.Add(std::make_unique<toDNG>());
+    h.Verpaechter.SetChanged(true);
+    EXPECT_TRUE(h.Save(dir.path()));
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("DUENGEMITTEL.DAT"))).size(), 6 + 2 * 494);
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    for (const char* name : {"Duengemittel.dat", "Verpaechter.dat", "PFSAnwender.dat"})
+        EXPECT_FALSE(files.contains(QString::fromLatin1(name))) << files.join(' ').toStdString();
+}
 
 TEST(ListFiles, ShortHeaderIsDamagedButHarmless)
 {
