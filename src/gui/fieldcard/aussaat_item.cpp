@@ -257,6 +257,10 @@ void TAussaatItem::buildUi()
     connect(m_crop, &TDroppedComboBox::OnDatenuebernahme, this, [this](int, const QString& t) { CropDatenuebernahme(t); });
     connect(m_crop, &TDroppedComboBox::OnNeuesElement, this, [this](const QString& t) { CropNeuesElement(t); });
     connect(m_certified, &QCheckBox::toggled, this, [this] { certifiedChanged(); });
+    connect(m_teilflaeche, &QCheckBox::toggled, this, [this](bool on) {
+        m_workedArea->setVisible(on || m_bulk);
+        m_haLabel->setVisible(on || m_bulk);
+    });
     connect(m_amount, &TNumEdit::WertChanged, this, [this] { recomputePlants(); updateDivisors(); });
     connect(m_tkg, &TNumEdit::WertChanged, this, [this] { recomputePlants(); updateDivisors(); });
     connect(m_germination, &TNumEdit::WertChanged, this, [this] { recomputePlants(); updateDivisors(); });
@@ -290,6 +294,7 @@ void TAussaatItem::SetArea(double area) { setAreaLimits(area, 0.0001); }
 void TAussaatItem::SetData(const toArb& sowing, const toArb* tillage, const toArb* fertiliser)
 {
     LogAblauf(QStringLiteral("Aussaat SetData"));
+    adoptYear(sowing.Erntejahr());
     m_cropEntry->TakeFromArbeit(sowing);
     if (fertiliser)
         m_fertEntry->TakeFromArbeit(*fertiliser);
@@ -304,10 +309,6 @@ void TAussaatItem::SetData(const toArb& sowing, const toArb* tillage, const toAr
     setPartArea(sowing.Teilflaeche(), sowing.TFGroesse());
     m_workedArea->setVisible(sowing.Teilflaeche() || m_bulk);
     m_haLabel->setVisible(sowing.Teilflaeche() || m_bulk);
-    connect(m_teilflaeche, &QCheckBox::toggled, this, [this](bool on) {
-        m_workedArea->setVisible(on || m_bulk);
-        m_haLabel->setVisible(on || m_bulk);
-    }, Qt::UniqueConnection);
     selectOrType(m_crop, sowing.Bezeichnung());
     m_lastCropName = sowing.Bezeichnung();
     rebuildVarieties();

@@ -70,6 +70,7 @@ void TBodenbearbeitungItem::SetArea(double area) { setAreaLimits(area, 0); }
 void TBodenbearbeitungItem::SetData(const toArb& rec)
 {
     LogAblauf(QStringLiteral("Bodenbearbeitung SetData"));
+    adoptYear(rec.Erntejahr());
     takeDateAndGruppe(rec.Belegt(), rec.Datum(), rec.Stadium(), rec.Gruppe());
     const int idx = m_machine->findText(rec.Maschine());
     m_machine->setCurrentIndex(idx);

@@ -31,6 +31,8 @@ TDateStageBox::TDateStageBox(QWidget* parent)
     lay->addWidget(m_date);
     lay->addWidget(ec);
     lay->addWidget(m_stage);
+    lay->addStretch(1);
+    m_stage->setMaximumWidth(m_stage->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 40);
     setFocusProxy(m_date);
 }
 

@@ -130,6 +130,7 @@ void TDuengungItem::buildUi()
         auto* pu = new QHBoxLayout;
         pu->addWidget(new QLabel(QStringLiteral("/")));
         pu->addWidget(l.priceUnit);
+        pu->addStretch(1);
         g->addLayout(pu, r, 4);
         g->addWidget(l.inhalt, r, 5);
         g->addWidget(l.cost, r, 6);
@@ -261,6 +262,8 @@ void TDuengungItem::SetData(const toArb* rec1, const toArb* rec2, const toArb* r
 {
     LogAblauf(QStringLiteral("Düngung SetData"));
     m_tabs->setCurrentIndex(0);
+    if (rec1)
+        adoptYear(rec1->Erntejahr());
     const bool inUse = rec1 && rec1->Belegt();
     takeDateAndGruppe(inUse, inUse ? rec1->Datum() : 0, inUse ? rec1->Stadium() : 0, inUse ? rec1->Gruppe() : 0);
     if (inUse) {

@@ -227,6 +227,41 @@ void TOperationDialog::accept()
     QDialog::accept();
 }
 
+void TOperationDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A label with a mnemonic belongs to the first input control to its right in the same row; without a
+    // buddy Qt would print the "&" itself.
+    const auto labels = findChildren<QLabel*>();
+    const auto inputs = findChildren<QWidget*>();
+    for (QLabel* label : labels) {
+        if (label->buddy() || !label->text().contains(QLatin1Char('&')))
+            continue;
+        const QRect lr(label->mapTo(this, QPoint(0, 0)), label->size());
+        QWidget* best = nullptr;
+        int bestX = 0;
+        for (QWidget* w : inputs) {
+            if (w == label || w->focusPolicy() == Qt::NoFocus || qobject_cast<QLabel*>(w) || w->isWindow()
+                || !w->isVisibleTo(this) || w->focusProxy())
+                continue;
+            if (w->parentWidget() && w->parentWidget()->focusProxy() == w)
+                w = w->parentWidget();
+            const QRect wr(w->mapTo(this, QPoint(0, 0)), w->size());
+            const int cy = wr.center().y();
+            if (wr.left() < lr.right() || cy < lr.top() || cy > lr.bottom())
+                continue;
+            if (!best || wr.left() < bestX) {
+                best = w;
+                bestX = wr.left();
+            }
+        }
+        if (best)
+            label->setBuddy(best);
+        else
+            label->setText(label->text().remove(QLatin1Char('&')));
+    }
+}
+
 void TOperationDialog::installEnterFilter()
 {
     const auto children = findChildren<QWidget*>();

@@ -49,7 +49,8 @@ public:
     TOperationDialog(const QString& caption, QWidget* parent);
     ~TOperationDialog() override;
 
-    // Harvest year of the field; dates outside it are refused on OK (0: no check).
+    // Harvest year of the field; dates outside it are refused on OK (0: no check). SetData takes it from the
+    // records when the caller did not set it.
     void SetHarvestYear(int year) { m_year = year; }
     int HarvestYear() const { return m_year; }
     double Gruppe() const { return m_gruppe; }
@@ -82,6 +83,13 @@ protected:
     // Date and Gruppe of a record in use, or today and a fresh Gruppe.
     void takeDateAndGruppe(bool inUse, double datum, int stadium, double gruppe);
     void setPartArea(bool on, double worked);
+    // Takes the harvest year of a record when none was set.
+    void adoptYear(int year)
+    {
+        if (m_year <= 0 && year > 0)
+            m_year = year;
+    }
+    void showEvent(QShowEvent* event) override;
     // Enter moves to the next control and never closes the dialog.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void installEnterFilter();

@@ -27,6 +27,11 @@ TNumEdit* numField(QWidget* parent, TNumericType type, int decimals)
     auto* e = new TNumEdit(parent);
     e->SetNumericType(type);
     e->SetNachkomma(decimals);
+    // Decimal fields always show all their decimals (an area reads 18.2000 ha, not 18.2).
+    if (type == ntGeneral && decimals > 0) {
+        const QString mask = QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
+        e->SetMasks({mask, mask, mask});
+    }
     e->setMinimumWidth(80);
     return e;
 }

@@ -74,9 +74,8 @@ TSonstigeItem::~TSonstigeItem() = default;
 
 void TSonstigeItem::SetArea(double area)
 {
-    m_fieldArea = area;
-    m_workedArea->SetWert(area);
-    updateDivisors();
+    // The worked area may not exceed the field.
+    setAreaLimits(area, 0.0001);
 }
 
 void TSonstigeItem::priceUnitChanged()
@@ -101,6 +100,7 @@ void TSonstigeItem::updateDivisors()
 void TSonstigeItem::SetData(const toArb& rec)
 {
     LogAblauf(QStringLiteral("Sonstiges SetData"));
+    adoptYear(rec.Erntejahr());
     takeDateAndGruppe(rec.Belegt(), rec.Datum(), rec.Stadium(), rec.Gruppe());
     const int idx = m_name->findText(rec.Bezeichnung());
     m_name->setCurrentIndex(idx);
