@@ -66,6 +66,8 @@ TNaehrstoffklassenFenster::TNaehrstoffklassenFenster(TNaehrstoffklassen& table, 
         auto* e = new TNumEdit(this);
         e->SetNumericType(ntGeneral);
         e->SetNachkomma(k == 0 ? 1 : 2);
+        const QString mask = k == 0 ? QStringLiteral("0.0") : QStringLiteral("0.00");
+        e->SetMasks({mask, mask, mask});
         e->SetPositivOnly(true);
         m_limit[std::size_t(k)] = e;
         limits->addWidget(e, 2, k + 1);
@@ -194,8 +196,10 @@ void TNaehrstoffklassenFenster::selectRow(int gridRow)
     const bool real = gridRow >= 1 && std::size_t(gridRow) <= rows.size();
     m_change->setEnabled(real);
     m_delete->setEnabled(real);
-    if (!real)
+    if (!real) {
+        updateLowerLabels();
         return;
+    }
     const TNKZeile& z = rows[std::size_t(gridRow - 1)];
     for (int s = 0; s < NKBodenartSlots; ++s)
         m_soil[std::size_t(s)]->setChecked(z.hasBodenart(NKBodenartCode(s)));

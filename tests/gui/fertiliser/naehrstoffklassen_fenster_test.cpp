@@ -79,6 +79,10 @@ TEST_F(NaehrstoffklassenGui, GridShowsRangesPerPage)
     EXPECT_EQ(w.grid()->Cells(6, 1), QStringLiteral("ab 41"));
     EXPECT_EQ(w.grid()->Cells(1, 2), QStringLiteral("X  "));
     EXPECT_TRUE(w.flachBox()->isVisible());
+    // the selected row in the fields: A with one decimal, B to D with two, lower bounds beside them
+    EXPECT_EQ(w.limitEdit(0)->text(), QStringLiteral("10.0"));
+    EXPECT_EQ(w.limitEdit(1)->text(), QStringLiteral("20.00"));
+    EXPECT_EQ(w.lowerLabel(0)->text(), QStringLiteral("11 -"));
     w.selectPage(6); // "B"
     EXPECT_FALSE(w.flachBox()->isVisible());
     EXPECT_EQ(w.grid()->Cells(3, 1), QStringLiteral("0.3 - 0.4"));
@@ -87,6 +91,13 @@ TEST_F(NaehrstoffklassenGui, GridShowsRangesPerPage)
     EXPECT_EQ(w.grid()->RowCount(), 2);
     EXPECT_FALSE(w.changeButton()->isEnabled());
     EXPECT_FALSE(w.deleteButton()->isEnabled());
+
+    // Without any table the lower bounds are shown all the same.
+    QTemporaryDir empty;
+    TNaehrstoffklassen none(empty.path());
+    TNaehrstoffklassenFenster w2(none);
+    EXPECT_EQ(w2.lowerLabel(0)->text(), QStringLiteral(" 1 -")); // width 2
+    EXPECT_EQ(w2.lowerLabel(3)->text(), QStringLiteral("ab  1"));
 }
 
 TEST_F(NaehrstoffklassenGui, LeavingLimitsPushesTheHigherOnesUp)

@@ -32,12 +32,16 @@ TEST(HauptBasisDialog, RoundTripOfEveryControl)
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Neuer Schlag"));
     dlg.SetData(f);
     EXPECT_DOUBLE_EQ(dlg.hofentfernungEdit()->Wert(), 1.25);
+    // every decimal of the format is shown
+    EXPECT_EQ(dlg.flaecheEdit()->text(), QStringLiteral("3.1234"));
+    EXPECT_EQ(dlg.hofentfernungEdit()->text(), QStringLiteral("1.25"));
     EXPECT_DOUBLE_EQ(dlg.krumentiefeEdit()->Wert(), 20); // default for an empty record
     EXPECT_TRUE(dlg.nutzungButton(1)->isChecked());
     EXPECT_TRUE(dlg.flachButton()->isChecked());
     dlg.bodenartBox()->setEditText(QStringLiteral("Kalkmergel")); // free text, cut to 9
     dlg.nameEdit()->setText(QStringLiteral("  Neuer Name  "));
     dlg.hofentfernungEdit()->SetWert(2.5);
+    EXPECT_EQ(dlg.hofentfernungEdit()->text(), QStringLiteral("2.50"));
     dlg.drainageBox()->setChecked(true);
     dlg.GetData(f);
     EXPECT_EQ(f.Name(), QStringLiteral("Neuer Name"));
