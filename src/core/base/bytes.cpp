@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace kw {
 
@@ -33,6 +34,8 @@ void doubleToReal48(double v, std::uint8_t* p)
         return;
     const bool neg = v < 0;
     double a = std::fabs(v);
+    if (std::isinf(a))
+        a = std::numeric_limits<double>::max(); // saturates below like any value too large
     int e = 0;
     double frac = std::frexp(a, &e); // a = frac * 2^e, frac in [0.5, 1)
     // a = (2*frac) * 2^(e-1); mantissa field = (2*frac - 1) * 2^39

@@ -2,6 +2,8 @@
 
 #include "core/base/bytes.h"
 
+#include <limits>
+
 using namespace kw;
 
 TEST(Real48, DecodesKnownPatterns)
@@ -38,6 +40,17 @@ TEST(Real48, RoundTripsExactlyForValuesThatFit)
         // a value that came from a Real48 survives the next trip unchanged
         EXPECT_EQ(throughReal48(r), r);
     }
+}
+
+// Values outside the Real48 range (a damaged record may hold infinity or NaN) have a defined result.
+TEST(Real48, OutOfRangeValuesSaturateOrVanish)
+{
+    const double largest = throughReal48(1e300);
+    EXPECT_GT(largest, 1.7e38);
+    EXPECT_EQ(throughReal48(std::numeric_limits<double>::infinity()), largest);
+    EXPECT_EQ(throughReal48(-std::numeric_limits<double>::infinity()), -largest);
+    EXPECT_EQ(throughReal48(std::numeric_limits<double>::quiet_NaN()), 0.0);
+    EXPECT_EQ(throughReal48(1e-300), 0.0);
 }
 
 TEST(Cp1252, FullTableRoundTrip)
