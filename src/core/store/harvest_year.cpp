@@ -155,6 +155,10 @@ TSchlag5* TOSchlaege::Split(TSchlag5* field, double areaA, double areaB)
         auto part = field->Split(highest + 1, areaA, areaB);
         if (!part)
             return nullptr;
+        // The record split leaves the shares (ratios) as areas; the year is saved below, so it must hold
+        // the entered areas already, not 0.6 ha for a part of 6 ha should the caller never get to set them.
+        field->setFlaeche(areaA);
+        part->setFlaeche(areaB);
         const int pos = FindIndex(field->SchlagNr(), field->Teil()) + 1;
         TSchlag5* newPart = InsertAt(std::move(part), pos);
         if (field->Fluren.Count() == 1) {

@@ -75,6 +75,14 @@ TEST_F(HarvestYearTest, SplitNumbersThePartAfterTheHighestAndSaves)
     EXPECT_EQ(part->Fluren[0]->Teil(), 4);
     EXPECT_TRUE(QFile::exists(dir.filePath("Schlaege2024.dat")));
     EXPECT_FALSE(year.Geaendert);
+    // The saved year already holds the entered areas of both parts.
+    EXPECT_DOUBLE_EQ(f1->Flaeche(), 6);
+    EXPECT_DOUBLE_EQ(part->Flaeche(), 4);
+    TOSchlaege saved;
+    saved.setDataDir(dir.path());
+    ASSERT_EQ(saved.LoadYear(2024), 1);
+    EXPECT_DOUBLE_EQ(saved[saved.FindIndex(2, 1)]->Flaeche(), 6);
+    EXPECT_DOUBLE_EQ(saved[saved.FindIndex(2, 4)]->Flaeche(), 4);
 }
 
 TEST_F(HarvestYearTest, UndoSplitMergesAreasAndParcels)
