@@ -1,6 +1,9 @@
-// krumenwart-cli export: the whole field record of a data folder as JSON or CSV.
+// krumenwart-cli export: the whole field record of a data folder as JSON or CSV, and with --pdf FILE as a
+// printed list of the fields and their operations per year (then nothing goes to standard output unless
+// --format or --out asks for it).
 
 #include "cli/cli_command.h"
+#include "cli/record_tables.h"
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
 #include "core/store/multi_year_store.h"
@@ -21,11 +24,16 @@ int run(const QStringList& args)
     const QString format = cli::optionValue(args, QStringLiteral("--format"), QStringLiteral("json"));
     const QString out = cli::optionValue(args, QStringLiteral("--out"));
     const QString yearText = cli::optionValue(args, QStringLiteral("--year"));
+    const QString pdf = cli::optionValue(args, QStringLiteral("--pdf"));
     if (data.isEmpty() || (format != QLatin1String("json") && format != QLatin1String("csv"))
-        || (cli::hasOption(args, QStringLiteral("--out")) && out.isEmpty())) {
-        cli::err(QStringLiteral("Aufruf: krumenwart-cli export --data ORDNER [--year JAHR] [--format json|csv] [--out ORDNER]\n"));
+        || (cli::hasOption(args, QStringLiteral("--out")) && out.isEmpty())
+        || (cli::hasOption(args, QStringLiteral("--pdf")) && pdf.isEmpty())) {
+        cli::err(QStringLiteral("Aufruf: krumenwart-cli export --data ORDNER [--year JAHR] [--format json|csv] [--out ORDNER] "
+                                "[--pdf DATEI]\n"));
         return 2;
     }
+    const bool dataOutput = pdf.isEmpty() || cli::hasOption(args, QStringLiteral("--format"))
+        || cli::hasOption(args, QStringLiteral("--out"));
     int year = 0;
     if (!yearText.isEmpty()) {
         bool ok = false;
@@ -35,7 +43,7 @@ int run(const QStringList& args)
             return 2;
         }
     }
-    if (format == QLatin1String("csv") && out.isEmpty()) {
+    if (dataOutput && format == QLatin1String("csv") && out.isEmpty()) {
         cli::err(QStringLiteral("Für CSV ist --out ORDNER nötig (eine Datei je Satzart).\n"));
         return 2;
     }
@@ -52,6 +60,15 @@ int run(const QStringList& args)
     if (year != 0 && !store.HasYear(year)) {
         cli::err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(year));
         return 1;
+    }
+    if (!pdf.isEmpty()) {
+        QString error;
+        if (!printTablesToPdf(FieldRecordTables(store, year), pdf, &error)) {
+            cli::err(error + QLatin1Char('\n'));
+            return 1;
+        }
+        if (!dataOutput)
+            return 0;
     }
     if (format == QLatin1String("csv")) {
         QString error;
@@ -85,6 +102,6 @@ int run(const QStringList& args)
     return 0;
 }
 
-cli::CliRegistration reg("export", "Schlagkartei als JSON oder CSV ausgeben (--data ORDNER [--year JAHR] [--format json|csv] [--out ORDNER])", run);
+cli::CliRegistration reg("export", "Schlagkartei als JSON oder CSV ausgeben (--data ORDNER [--year JAHR] [--format json|csv] [--out ORDNER] [--pdf DATEI])", run);
 
 } // namespace

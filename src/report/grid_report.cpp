@@ -205,4 +205,15 @@ bool printTableToPdf(const TableData& table, const QString& title, const QString
     return writeReportPdf(doc, file, error);
 }
 
+bool printTablesToPdf(const QList<TitledTable>& tables, const QString& file, QString* error, const QString& dateText)
+{
+    std::vector<PreparedReport> docs;
+    for (const TitledTable& t : tables) {
+        LogCall(QStringLiteral("FrReport : ") + t.title);
+        TFrGridReport3 report;
+        docs.push_back(report.prepare(t.table, dateText, t.title, TFrGridReport3::layoutFor(t.table.columnCount())));
+    }
+    return writeReportsPdf(docs, file, error);
+}
+
 } // namespace kw

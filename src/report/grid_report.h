@@ -52,4 +52,12 @@ private:
 bool printTableToPdf(const TableData& table, const QString& title, const QString& file, QString* error = nullptr,
                      const QString& dateText = QString());
 
+struct TitledTable {
+    QString title;
+    TableData table;
+};
+// Several tables, each as its own grid report (own layout, page numbers and headings), in one PDF file.
+bool printTablesToPdf(const QList<TitledTable>& tables, const QString& file, QString* error = nullptr,
+                      const QString& dateText = QString());
+
 } // namespace kw

@@ -41,6 +41,9 @@ QFont ReportEngine::qFont(const ReportFont& f)
     font.setBold(f.bold);
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
+    // A hair of letter spacing keeps the shaper from joining "fl" and "fi" into ligature glyphs, so the
+    // text of a PDF can be searched and copied as written ("Pflanzenschutz", not "P\uFB02anzenschutz").
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.02);
     return font;
 }
 

@@ -147,6 +147,11 @@ bool printReport(const PreparedReport& doc, QString* error)
 
 bool writeReportPdf(const PreparedReport& doc, const QString& file, QString* error)
 {
+    return writeReportsPdf({doc}, file, error);
+}
+
+bool writeReportsPdf(const std::vector<PreparedReport>& docs, const QString& file, QString* error)
+{
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
         const QString e = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(file, out.errorString());
@@ -158,19 +163,27 @@ bool writeReportPdf(const PreparedReport& doc, const QString& file, QString* err
     {
         QPdfWriter pdf(&out);
         pdf.setResolution(1200);
-        pdf.setTitle(doc.title);
+        pdf.setTitle(docs.empty() ? QString() : docs.front().title);
         pdf.setCreator(QStringLiteral("Krumenwart"));
-        pdf.setPageLayout(pageLayoutOf(doc));
+        if (!docs.empty())
+            pdf.setPageLayout(pageLayoutOf(docs.front()));
         QPainter painter;
         if (!painter.begin(&pdf)) {
             ok = false;
         } else {
-            for (int p = 0; p < int(doc.pages.size()); ++p) {
-                if (p > 0 && !pdf.newPage()) {
-                    ok = false;
-                    break;
+            bool first = true;
+            for (const PreparedReport& doc : docs) {
+                for (int p = 0; p < int(doc.pages.size()) && ok; ++p) {
+                    if (!first) {
+                        // Each document keeps its own orientation; the layout applies from the next page on.
+                        if (p == 0)
+                            pdf.setPageLayout(pageLayoutOf(doc));
+                        ok = pdf.newPage();
+                    }
+                    first = false;
+                    if (ok)
+                        renderReportPage(painter, doc, p, pdf.resolution());
                 }
-                renderReportPage(painter, doc, p, pdf.resolution());
             }
             ok = painter.end() && ok;
         }

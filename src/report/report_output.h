@@ -3,6 +3,7 @@
 // preview. One unit of the report is 1/96 inch on every device.
 
 #include <QString>
+#include <vector>
 
 #include "report/prepared_report.h"
 
@@ -27,5 +28,7 @@ bool paintReport(const PreparedReport& doc, QPrinter& printer, QString* error = 
 bool printReport(const PreparedReport& doc, QString* error = nullptr);
 // Writes the report as a PDF file. The file is replaced only when the whole document was written.
 bool writeReportPdf(const PreparedReport& doc, const QString& file, QString* error = nullptr);
+// Several reports one after the other in one PDF file, each on pages of its own orientation.
+bool writeReportsPdf(const std::vector<PreparedReport>& docs, const QString& file, QString* error = nullptr);
 
 } // namespace kw
