@@ -551,7 +551,8 @@ void THaupt::saveChangedYears()
     if (!m_store)
         return;
     for (int i = 0; i < m_store->YearCount(); ++i)
-        if (TOSchlaege* y = m_store->yearAt(i); y->Geaendert && y->Count() > 0)
+        // A year whose last field was deleted is saved as well, or the field would come back.
+        if (TOSchlaege* y = m_store->yearAt(i); y->Geaendert)
             m_store->SaveYear(y->Jahr);
 }
 

@@ -411,5 +411,29 @@ TEST_F(HauptWindow, MasterDataEntriesOpenTheirWindowsOnce)
         EXPECT_FALSE(haupt->menuAction(QStringLiteral("anbauplan"))->isEnabled());
 }
 
+
+// Deleting and parking change the year in memory; closing the window writes them, also an emptied year.
+TEST_F(HauptWindow, ClosingSavesChangedYearsEvenWhenEmptied)
+{
+    addYear(2024, {{1, 1, "Solo", "Raps", "", 2.0}});
+    addYear(2025, {{1, 1, "Solo", "Raps", "", 2.0}, {2, 1, "Rest", "Hafer", "", 1.0}});
+    store->SaveAll();
+    openWindow(2024);
+    answers = {MessageResult::Yes};
+    haupt->fieldDelete(*store->GetYear(2024)->at(0));
+    EXPECT_EQ(store->GetYear(2024)->Count(), 0);
+    haupt->showYear(2025);
+    haupt->fieldPark(*store->GetYear(2025)->at(1));
+    EXPECT_TRUE(haupt->close());
+
+    tGesamt_Schlagdaten reread;
+    reread.setDataDir(dir.path() + QLatin1Char('/'));
+    reread.LoadAll();
+    ASSERT_TRUE(reread.HasYear(2024));
+    EXPECT_EQ(reread.GetYear(2024)->Count(), 0);
+    ASSERT_EQ(reread.GetYear(2025)->Count(), 2);
+    EXPECT_TRUE(reread.GetYear(2025)->at(1)->Geparkt());
+}
+
 } // namespace
 } // namespace kw::testing
