@@ -2,6 +2,7 @@
 
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
+#include "core/base/user_message.h"
 #include "core/lists/hilfsliste.h"
 #include "gui/controls/ex_stringgrid.h"
 #include "report/grid_report.h"
@@ -109,6 +110,7 @@ void THilfslisteBase::Open(const QStringList& captions, const QList<int>& widths
     m_grid->SetRowCount(1);
     for (int i = 0; i < m_list.Count(); ++i)
         m_grid->AppendRow(addCopy(m_list.at(i)->Clone()));
+    rememberListEntries();
     m_grid->AppendRow(nullptr); // the empty entry row
     m_grid->EndUpdate();
     int total = 0;
@@ -267,8 +269,34 @@ void THilfslisteBase::AlleAktivieren(bool aktiv)
     setModified(true);
 }
 
+void THilfslisteBase::rememberListEntries()
+{
+    m_known.clear();
+    for (int i = 0; i < m_list.Count(); ++i)
+        m_known.push_back(m_list.at(i));
+}
+
+void THilfslisteBase::takeOverNewListEntries()
+{
+    // Entries an operation dialog added to the master list while this window was open are not among the
+    // window's copies; they join the grid above the empty entry row instead of being dropped. Adding only
+    // appends, so the list still starts with the entries the copies came from; a list that was reloaded
+    // meanwhile does not, and then the window's rows replace it as they stand.
+    const int known = int(m_known.size());
+    if (m_list.Count() <= known)
+        return;
+    for (int i = 0; i < known; ++i) {
+        if (m_list.at(i) != m_known[std::size_t(i)])
+            return;
+    }
+    for (int i = known; i < m_list.Count(); ++i)
+        m_grid->InsertRow(m_grid->RowCount(), addCopy(m_list.at(i)->Clone()));
+    ShowRows();
+}
+
 bool THilfslisteBase::WriteBack()
 {
+    takeOverNewListEntries();
     m_list.Clear();
     for (int r = 1; r < m_grid->RowCount(); ++r) {
         if (const tOBaseListe* e = RowEntry(r))
@@ -279,13 +307,11 @@ bool THilfslisteBase::WriteBack()
         const QString text = QStringLiteral("Die Liste \"%1\" konnte nicht gespeichert werden.\n%2\n"
                                             "Die \u00C4nderungen bleiben im Fenster erhalten.")
                                  .arg(m_caption, why);
-        if (m_error)
-            m_error(this, text);
-        else
-            QMessageBox::warning(this, m_caption, text);
+        showError(text);
         setModified(true);
         return false;
     }
+    rememberListEntries();
     m_raisedChanged = false;
     setModified(false);
     return true;
@@ -336,11 +362,26 @@ void THilfslisteBase::printDocument(bool preview)
     QString why;
     if (!report.PrintGrid(preview ? 1 : 0, table, QString(), m_caption,
                           TFrGridReport3::layoutFor(m_grid->ColCount()), this, &why)
-        && !why.isEmpty()) {
-        if (m_error)
-            m_error(this, why);
-        else
-            QMessageBox::warning(this, m_caption, why);
+        && !why.isEmpty())
+        showError(why);
+}
+
+void THilfslisteBase::showError(const QString& text)
+{
+    if (m_error)
+        m_error(this, text);
+    else
+        showUserMessage(MessageKind::Error, text);
+}
+
+QMessageBox::StandardButton THilfslisteBase::askOnClosing(const QString& text)
+{
+    if (m_question)
+        return m_question(this, text);
+    switch (showUserMessage(MessageKind::Confirmation, text, MessageButtons::YesNoCancel)) {
+    case MessageResult::Yes: return QMessageBox::Yes;
+    case MessageResult::No: return QMessageBox::No;
+    default: return QMessageBox::Cancel;
     }
 }
 
@@ -350,11 +391,7 @@ void THilfslisteBase::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    const QString text = CloseQuestionText();
-    const QMessageBox::StandardButton answer = m_question
-        ? m_question(this, text)
-        : QMessageBox::question(this, QStringLiteral("Best\u00E4tigen"), text,
-                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    const QMessageBox::StandardButton answer = askOnClosing(CloseQuestionText());
     if (answer == QMessageBox::Yes) {
         if (!WriteBack()) {
             event->ignore();

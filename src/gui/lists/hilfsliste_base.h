@@ -30,7 +30,7 @@ public:
     using CloseQuestion = std::function<QMessageBox::StandardButton(QWidget* parent, const QString& text)>;
     // Runs an entry dialog (default QDialog::exec); tests fill the controls and return the result.
     using DialogRunner = std::function<int(QDialog& dialog)>;
-    // Shows an error text (default a warning box).
+    // Shows an error text (default: the program's message box).
     using ErrorMessage = std::function<void(QWidget* parent, const QString& text)>;
 
     ~THilfslisteBase() override;
@@ -103,6 +103,10 @@ protected:
 
 private:
     void reportState();
+    void rememberListEntries();
+    void takeOverNewListEntries();
+    void showError(const QString& text);
+    QMessageBox::StandardButton askOnClosing(const QString& text);
     void discardCopies();
     tOBaseListe* addCopy(std::unique_ptr<tOBaseListe> e);
     void removeCopy(tOBaseListe* e);
@@ -115,6 +119,7 @@ private:
     TExStringgrid* m_grid = nullptr;
     QMenu* m_popup = nullptr;
     std::vector<std::unique_ptr<tOBaseListe>> m_copies;
+    std::vector<const tOBaseListe*> m_known; // the master list's entries when the copies were last in step
     bool m_modified = false;
     bool m_raisedChanged = false; // this window set the list's Changed flag
     bool m_closeConfirmed = false;

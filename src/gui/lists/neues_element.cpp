@@ -1,6 +1,7 @@
 #include "gui/lists/neues_element.h"
 
 #include "core/base/log.h"
+#include "core/base/user_message.h"
 #include "core/lists/hilfslisten.h"
 #include "gui/lists/duenger_item.h"
 #include "gui/lists/frucht_item.h"
@@ -9,7 +10,6 @@
 #include "gui/lists/schlepper_item.h"
 #include "gui/lists/sonstiges_item.h"
 
-#include <QMessageBox>
 
 #include <exception>
 
@@ -38,9 +38,8 @@ bool askTakeOver(QWidget* parent, const QString& question)
 {
     if (questionAsker())
         return questionAsker()(parent, question);
-    return QMessageBox::question(parent, QStringLiteral("Best\u00E4tigen"), question,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-        == QMessageBox::Yes;
+    (void)parent;
+    return showUserMessage(MessageKind::Confirmation, question, MessageButtons::YesNo) == MessageResult::Yes;
 }
 
 // The steps shared by every kind: look up, else edit a new entry, copy it out and offer it to the list.

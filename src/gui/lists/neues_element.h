@@ -34,7 +34,7 @@ enum class HilfslistenArt {
 bool NeuesElement(HilfslistenArt art, tOBaseListe& entry, const QString& text, QWidget* parent = nullptr);
 
 // Test hooks: how the entry dialog is run (default QDialog::exec) and how the take-over question is
-// answered (default a German Yes/No message box). Pass empty functions to restore the defaults.
+// answered (default the program's Yes/No message box). Pass empty functions to restore the defaults.
 using DialogRunner = std::function<int(QDialog&)>;
 using QuestionAsker = std::function<bool(QWidget* parent, const QString& question)>;
 void setNeuesElementHooks(DialogRunner runDialog, QuestionAsker ask);

@@ -1,6 +1,7 @@
 #include "gui/lists/pfs_item.h"
 
 #include "core/base/log.h"
+#include "core/base/user_message.h"
 #include "core/base/units.h"
 #include "core/lists/plant_protection_entry.h"
 #include "gui/controls/num_edit.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -173,9 +173,9 @@ void THilfPFSItem::Hinzufuegen()
     if (text.isEmpty())
         return;
     if (text.size() > MaxIndikationLength) {
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("Aus Platzgr\u00FCnden k\u00F6nnen keine weiteren Elemente "
-                                                "hinzugef\u00FCgt werden"));
+        showUserMessage(MessageKind::Information,
+                        QStringLiteral("Aus Platzgr\u00FCnden k\u00F6nnen keine weiteren Elemente "
+                                       "hinzugef\u00FCgt werden"));
         return;
     }
     QListWidgetItem* cur = m_indikationen->currentItem();

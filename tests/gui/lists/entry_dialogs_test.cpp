@@ -3,9 +3,12 @@
 #include "lists_test_support.h"
 
 #include "core/base/units.h"
+#include "core/base/user_message.h"
 #include "core/base/utils.h"
 #include "gui/controls/dropped_combo_box.h"
+#include "gui/controls/ex_stringgrid.h"
 #include "gui/controls/unit_selector.h"
+#include "gui/lists/anwender_dialog.h"
 #include "gui/lists/duenger_item.h"
 #include "gui/lists/frucht_item.h"
 #include "gui/lists/maschinen_item.h"
@@ -17,6 +20,8 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QListWidget>
@@ -243,6 +248,48 @@ TEST_F(EntryDialogs, ProductEnterInIndicationFieldReplacesSelectedItem)
     QTest::keyClick(dlg.IndikationEdit(), Qt::Key_Return);
     EXPECT_EQ(dlg.IndikationList()->item(0)->text(), QStringLiteral("Z"));
     EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST_F(EntryDialogs, ProductIndicationOfEightySixCharactersIsRefused)
+{
+    QStringList shown;
+    setUserMessageHandler([&shown](MessageKind, const QString& text, MessageButtons) {
+        shown << text;
+        return MessageResult::Ok;
+    });
+    THilfPFSItem dlg;
+    dlg.IndikationEdit()->setText(QString(86, QLatin1Char('x')));
+    dlg.HinzufuegenButton()->click();
+    EXPECT_EQ(dlg.IndikationList()->count(), 0);
+    EXPECT_EQ(shown, QStringList{QStringLiteral(
+                         "Aus Platzgr\u00FCnden k\u00F6nnen keine weiteren Elemente hinzugef\u00FCgt werden")});
+    dlg.IndikationEdit()->setText(QString(85, QLatin1Char('y')));
+    dlg.HinzufuegenButton()->click();
+    EXPECT_EQ(dlg.IndikationList()->count(), 1);
+    EXPECT_EQ(shown.size(), 1);
+    setUserMessageHandler({});
+}
+
+TEST_F(EntryDialogs, PlantProtectionUsersWrittenOnOk)
+{
+    TPSMAnwender users;
+    users.SetName(0, QStringLiteral("Bauer"));
+    users.SetName(4, QStringLiteral("alt"));
+    TAnwenderlisteDlg dlg(nullptr, &users, dir());
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Anwender Pflanzenschutz"));
+    ASSERT_EQ(dlg.Grid()->RowCount(), 10);
+    EXPECT_EQ(dlg.Grid()->Cells(0, 9), QStringLiteral("9"));
+    EXPECT_EQ(dlg.Grid()->Cells(1, 1), QStringLiteral("Bauer"));
+    dlg.Grid()->SetCells(1, 2, QStringLiteral("  Lohnunternehmer Schmidt und Sohn GmbH  "));
+    dlg.Grid()->SetCells(1, 5, QString());
+    dlg.okButton()->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(users.Name(1), QStringLiteral("Lohnunternehmer Schmidt u"));
+    EXPECT_EQ(users.Nummer(1), 2);
+    EXPECT_EQ(users.Name(4), QString());
+    QFile f(QDir(dir()).filePath(QStringLiteral("Anwender.dat")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), users.ToBytes());
 }
 
 TEST_F(EntryDialogs, CropCodeWithApplicationFlag)
