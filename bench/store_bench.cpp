@@ -1,7 +1,8 @@
 // Loading and saving the field record of a large farm (30 years x 400 fields x 30 operation lines x 2
 // parcel shares, about 650 MB), each next to the time of reading the same files with one plain read each.
 // Counters: vs_plain_read = time / plain read time (buffers reused), vs_plain_read_held = the same against a
-// plain read that keeps every file in memory; peak_vs_disk = heap held after LoadAll / bytes on disk.
+// plain read that keeps every file in memory; peak_vs_disk = heap held after LoadAll / bytes on disk;
+// SaveYear also against writing the same bytes atomically (vs_plain_write).
 
 #include "core/base/file_io.h"
 #include "core/base/log.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -161,6 +163,25 @@ void BM_SaveYear(benchmark::State& state)
         }
         plain = std::min(plain, t.nsecsElapsed() / 1e9);
     }
+    // The same bytes written plainly: one atomic write per file, no records to gather.
+    double plainWrite = 1e9;
+    {
+        QList<QByteArray> contents;
+        for (const QString& n : {FieldsFileName(year), OperationsFileName(year), ParcelsFileName(year)}) {
+            QFile f(QDir(farm().data()).filePath(n));
+            f.open(QIODevice::ReadOnly);
+            contents << f.readAll();
+        }
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            for (int k = 0; k < contents.size(); ++k)
+                writeFileAtomic(QDir(farm().data()).filePath(QStringLiteral("plain%1.dat").arg(k)), contents[k]);
+            plainWrite = std::min(plainWrite, t.nsecsElapsed() / 1e9);
+        }
+        for (int k = 0; k < contents.size(); ++k)
+            QFile::remove(QDir(farm().data()).filePath(QStringLiteral("plain%1.dat").arg(k)));
+    }
     double seconds = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -172,6 +193,8 @@ void BM_SaveYear(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * yearBytes);
     state.counters["plain_read_year_s"] = plain;
     state.counters["vs_plain_read"] = seconds / double(state.iterations()) / plain;
+    state.counters["plain_write_year_s"] = plainWrite;
+    state.counters["vs_plain_write"] = seconds / double(state.iterations()) / plainWrite;
 }
 
 } // namespace
