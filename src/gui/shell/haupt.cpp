@@ -262,8 +262,17 @@ void THaupt::startBulkSelection(int kind)
 void THaupt::openFieldCard(TSchlag5& field)
 {
     SetListMode(0);
-    if (FindChildWindow(QStringLiteral("Eingabe ") + field.Caption()) >= 0)
+    // The whole caption must match: the caption of field 1 is a part of the one of field 12.
+    const QString caption = QStringLiteral("Eingabe ") + field.Caption();
+    for (QMdiSubWindow* w : m_mdi->subWindowList()) {
+        if (w->isHidden() || w->windowTitle() != caption)
+            continue;
+        m_mdi->setActiveSubWindow(w);
+        if (w->isMinimized())
+            w->showMaximized();
+        w->raise();
         return;
+    }
     if (auto it = fieldOpeners().find(QStringLiteral("fieldcard")); it != fieldOpeners().end() && it->second)
         it->second(*this, field);
 }

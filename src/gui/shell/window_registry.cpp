@@ -1,5 +1,6 @@
 #include "gui/shell/window_registry.h"
 
+#include "gui/fieldcard/schlageingabe.h"
 #include "gui/lists/hilfslisten_fenster.h"
 
 namespace kw {
@@ -11,6 +12,7 @@ void registerProgramWindows()
         return;
     done = true;
     registerHilfslistenWindows();
+    registerFieldCardWindow();
 }
 
 } // namespace kw

@@ -1,0 +1,474 @@
+// The field card driven offscreen: rows, dialogs answered by timers, saving, closing questions, the
+// clipboard between two cards, quick entry, printing and the main window's opener.
+
+#include "core/base/program_settings.h"
+#include "core/base/settings_store.h"
+#include "core/base/units.h"
+#include "core/base/user_message.h"
+#include "core/base/utils.h"
+#include "core/lists/hilfslisten.h"
+#include "core/store/demo_farm.h"
+#include "core/store/multi_year_store.h"
+#include "gui/controls/dropped_combo_box.h"
+#include "gui/controls/ex_stringgrid.h"
+#include "gui/controls/num_edit.h"
+#include "gui/fieldcard/duengung_item.h"
+#include "gui/fieldcard/entry_editors.h"
+#include "gui/fieldcard/schlageingabe.h"
+#include "gui/fieldcard/schlageingabe_quick.h"
+#include "gui/fieldcard/schlageingabe_report.h"
+#include "gui/fieldcard/sonstige_item.h"
+#include "gui/shell/haupt.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+namespace kw {
+namespace {
+
+double day(int y, int m, int d) { return DateToDouble(QDate(y, m, d)); }
+
+// Runs `fill` on the first visible modal dialog of type D once it is shown; closes any other modal window
+// so that a test never hangs.
+template <class D>
+void answerDialog(std::function<void(D&)> fill, bool* seen = nullptr)
+{
+    QTimer::singleShot(0, [fill, seen] {
+        for (int tries = 0; tries < 50; ++tries) {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<D*>(w)) {
+                if (seen)
+                    *seen = true;
+                fill(*d);
+                if (d->isVisible())
+                    d->reject();
+                return;
+            }
+            if (w) {
+                w->close();
+                return;
+            }
+            QApplication::processEvents();
+        }
+    });
+}
+
+void typeInto(QWidget* w, const QString& text, QWidget* next)
+{
+    w->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    if (auto* le = qobject_cast<QLineEdit*>(w))
+        le->selectAll();
+    if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit())
+        cb->lineEdit()->selectAll();
+    QTest::keyClicks(w, text);
+    if (next) {
+        next->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+}
+
+class SchlageingabeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        resetProgramSettings();
+        programSettings().DatenDir = dir.path() + "/";
+        programSettings().Bak = false;
+        openSettingsStore(dir.path() + "/KRUMWART.ini");
+        setToday(QDate(2025, 4, 10));
+        previous = setUserMessageHandler([this](MessageKind, const QString& text, MessageButtons) {
+            messages << text;
+            if (answers.empty())
+                return MessageResult::No;
+            const MessageResult r = answers.front();
+            answers.pop_front();
+            return r;
+        });
+        setMachineDataEditor([](QWidget*, toMAS&, bool) { return false; });
+        setFertiliserEditor([](QWidget*, toDNG&) { return false; });
+        setNewEntryRoutine([](HilfslistenArt, tOBaseListe&, const QString&, QWidget*) { return false; });
+        clearLists();
+        auto kas = std::make_unique<toDNG>();
+        kas->setName("KAS");
+        kas->setGehalte(0, 27);
+        kas->setEinheit(eKg);
+        kas->setPreis(30);
+        kas->setPreisEinheit(eDt);
+        kas->setUmrechnungsfaktor(1.0);
+        kas->setAktiv(true);
+        DuengerListe().Add(std::move(kas));
+        auto sol = std::make_unique<toSOL>();
+        sol->setName("Beratung");
+        sol->setPreis(12);
+        sol->setPreisEinheit(eHa);
+        sol->setAktiv(true);
+        SonstigesListe().Add(std::move(sol));
+        auto crop = std::make_unique<toFRT>();
+        crop->setName("Winterweizen");
+        crop->setAktiv(true);
+        FruchtListe().Add(std::move(crop));
+
+        store.setDataDir(dir.path() + "/");
+        auto y = std::make_unique<TOSchlaege>();
+        y->Jahr = 2025;
+        year = store.AddYear(std::move(y));
+        a = addField(1, "Hofkoppel", 4.0);
+        b = addField(2, "Bruchwiese", 2.0);
+        auto f = std::make_unique<toArb>(aGRD, false, 1, 1, 2025);
+        f->setBelegt(true);
+        f->setBezeichnung("KAS");
+        f->setDatum(day(2025, 3, 1));
+        f->setMenge(200);
+        f->setEinh(eKg);
+        f->setDichte(1);
+        f->setNaehrstoffe(0, 27);
+        f->setStunden(1);
+        f->setGruppe(0.25);
+        a->Arbeiten.Add(std::move(f));
+        auto t = std::make_unique<toArb>(aBBA, false, 1, 1, 2025);
+        t->setBelegt(true);
+        t->setMaschine("Pflug");
+        t->setDatum(day(2024, 10, 1));
+        t->setGruppe(0.5);
+        a->Arbeiten.Insert(std::move(t), 0);
+    }
+    void TearDown() override
+    {
+        clearLists();
+        FieldCardModel::clipboard().Clear();
+        setUserMessageHandler(previous);
+        setMachineDataEditor({});
+        setFertiliserEditor({});
+        setNewEntryRoutine({});
+        setToday(QDate());
+        resetProgramSettings();
+    }
+    static void clearLists()
+    {
+        DuengerListe().Clear();
+        SonstigesListe().Clear();
+        FruchtListe().Clear();
+        MaschinenListe().Clear();
+    }
+    TSchlag5* addField(int nr, const char* name, double ha)
+    {
+        auto f = std::make_unique<TSchlag5>(nr, 2025, 1);
+        f->setName(name);
+        f->setFlaeche(ha);
+        return year->Add(std::move(f));
+    }
+    std::unique_ptr<TSchlageingabe> open(TSchlag5& f, bool chrono = false)
+    {
+        auto card = std::make_unique<TSchlageingabe>(&store);
+        card->SetSchlag(f, chrono);
+        card->resize(1100, 600);
+        card->show();
+        QApplication::processEvents();
+        return card;
+    }
+    static QStringList column(TSchlageingabe& c, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < c.grid()->RowCount(); ++r)
+            out << c.grid()->Cells(col, r);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    tGesamt_Schlagdaten store;
+    TOSchlaege* year = nullptr;
+    TSchlag5* a = nullptr;
+    TSchlag5* b = nullptr;
+    QStringList messages;
+    std::deque<MessageResult> answers;
+    UserMessageHandler previous;
+};
+
+TEST_F(SchlageingabeTest, OpensWithCaptionRowsAndTheFirstNewRowSelected)
+{
+    auto card = open(*a);
+    EXPECT_EQ(card->windowTitle(), "Eingabe " + a->Caption());
+    EXPECT_EQ(card->grid()->RowCount(), card->model().Count() + 1);
+    EXPECT_EQ(card->grid()->Cells(0, 0), "Datum");
+    // H0 Pflug >0 H1 KAS >1 ...
+    EXPECT_EQ(column(*card, 1).mid(0, 5), (QStringList{"", "Pflug", "", "", "KAS"}));
+    EXPECT_EQ(card->grid()->Row(), 3);
+    EXPECT_EQ(column(*card, 0).at(2), ">");
+    EXPECT_TRUE(card->headerLabel1()->text().contains("4.0000"));
+    EXPECT_FALSE(card->hasUnsavedChanges());
+
+    card->setChronologisch(true);
+    EXPECT_EQ(column(*card, 1), (QStringList{"", "Pflug", "KAS", ""}));
+    EXPECT_EQ(card->grid()->Row(), 4);
+    card->setChronologisch(false);
+    EXPECT_EQ(card->grid()->RowCount(), 15);
+}
+
+TEST_F(SchlageingabeTest, HeaderRowRefusesInputWithAMessage)
+{
+    auto card = open(*a);
+    card->activateRow(1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("In dieser Zeile ist keine Eingabe möglich!"));
+    EXPECT_FALSE(card->hasUnsavedChanges());
+}
+
+TEST_F(SchlageingabeTest, FertilisationThroughTheDialogThenSaveAndReload)
+{
+    auto card = open(*b);
+    bool seen = false;
+    QSignalSpy changed(card.get(), &MdiChild::unsavedChangesChanged);
+    answerDialog<TDuengungItem>(
+        [](TDuengungItem& d) {
+            typeInto(d.FertiliserBox(0), "KAS", d.AmountEdit(0));
+            typeInto(d.AmountEdit(0), "300", d.PriceEdit(0));
+            QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+        },
+        &seen);
+    card->activateRow(4); // H0 >0 H1 [>1] ...
+    ASSERT_TRUE(seen);
+    ASSERT_EQ(card->model().at(3)->Bezeichnung(), "KAS") << messages.join("|").toStdString();
+    EXPECT_TRUE(card->hasUnsavedChanges());
+    ASSERT_GE(changed.count(), 1);
+    EXPECT_TRUE(changed.first().first().toBool());
+    // 300 kg KAS with 27 kg N per dt: 81 kg N, on the row and in the sums.
+    EXPECT_EQ(card->model().rowView(3).zusatz.value(0).trimmed(), "81 /  0");
+    EXPECT_EQ(card->model().rowView(4).zusatz.value(0).trimmed(), "81 /  0");
+
+    EXPECT_TRUE(card->saveDocument());
+    EXPECT_FALSE(card->hasUnsavedChanges());
+    ASSERT_EQ(b->Arbeiten.Count(), 1);
+    EXPECT_EQ(b->Arbeiten.at(0)->Bezeichnung(), "KAS");
+    EXPECT_DOUBLE_EQ(b->Arbeiten.at(0)->Menge(), 300);
+
+    TOSchlaege reloaded;
+    reloaded.setDataDir(dir.path() + "/");
+    ASSERT_EQ(reloaded.LoadYear(2025), 1);
+    const TSchlag5* f = reloaded.at(reloaded.FindIndex(2, 1));
+    ASSERT_EQ(f->Arbeiten.Count(), 1);
+    EXPECT_EQ(f->Arbeiten.at(0)->Bezeichnung(), "KAS");
+    EXPECT_TRUE(f->Arbeiten.at(0)->Belegt());
+}
+
+TEST_F(SchlageingabeTest, CancelledDialogChangesNothing)
+{
+    auto card = open(*a);
+    const int rows = card->grid()->RowCount();
+    answerDialog<TSonstigeItem>([](TSonstigeItem& d) { d.reject(); });
+    card->activateRow(12); // new row of "Sonstiges"
+    EXPECT_EQ(card->grid()->RowCount(), rows);
+    EXPECT_FALSE(card->hasUnsavedChanges());
+}
+
+TEST_F(SchlageingabeTest, ClosingWithUnsavedChangesAsks)
+{
+    struct Case {
+        MessageResult answer;
+        bool closed;
+        int stored;
+    } cases[] = {{MessageResult::Cancel, false, 2}, {MessageResult::No, true, 2}, {MessageResult::Yes, true, 1}};
+    for (const Case& c : cases) {
+        auto card = open(*a);
+        card->grid()->setFocus();
+        card->selectGridRow(2); // Pflug
+        QTest::keyClick(card->grid(), Qt::Key_Delete);
+        ASSERT_TRUE(card->hasUnsavedChanges());
+        messages.clear();
+        answers = {c.answer};
+        const bool closed = card->close();
+        EXPECT_EQ(closed, c.closed);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.first(), "Den Schlag: Hofkoppel  Teil: 1   abspeichern?");
+        EXPECT_EQ(a->Arbeiten.Count(), c.stored);
+        if (!closed) {
+            answers = {MessageResult::No};
+            EXPECT_TRUE(card->close());
+        }
+    }
+    TOSchlaege reloaded;
+    reloaded.setDataDir(dir.path() + "/");
+    ASSERT_EQ(reloaded.LoadYear(2025), 1);
+    EXPECT_EQ(reloaded.at(reloaded.FindIndex(1, 1))->Arbeiten.Count(), 1);
+}
+
+TEST_F(SchlageingabeTest, CopyAndPasteBetweenTwoCardsScalesTheTime)
+{
+    auto from = open(*a);
+    auto to = open(*b);
+    QSignalSpy paste(to.get(), &MdiChild::pastePossibleChanged);
+    from->selectGridRow(5); // KAS
+    EXPECT_TRUE(from->canCopy());
+    QTest::keyClick(from->grid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(to->canPaste());
+    to->grid()->setFocus();
+    QTest::keyClick(to->grid(), Qt::Key_V, Qt::ControlModifier);
+    const toArb* pasted = to->model().at(3);
+    ASSERT_EQ(pasted->Bezeichnung(), "KAS");
+    EXPECT_EQ(pasted->SchlagNr(), 2);
+    // 1:00 h on 4 ha becomes 0:30 on 2 ha.
+    EXPECT_EQ(pasted->Stunden(), 0);
+    EXPECT_EQ(pasted->Minuten(), 30);
+    EXPECT_TRUE(to->hasUnsavedChanges());
+    EXPECT_FALSE(from->hasUnsavedChanges());
+    answers = {MessageResult::No};
+    to->close();
+    EXPECT_EQ(b->Arbeiten.Count(), 0);
+}
+
+TEST_F(SchlageingabeTest, TypedCharacterStartsANoteRow)
+{
+    auto card = open(*a);
+    card->selectGridRow(2); // Pflug
+    card->grid()->setFocus();
+    QTest::keyClicks(card->grid(), "S");
+    ASSERT_TRUE(card->noteRowEditor()->isVisible());
+    QTest::keyClicks(card->noteRowEditor(), "teine");
+    QTest::keyClick(card->noteRowEditor(), Qt::Key_Return);
+    EXPECT_FALSE(card->noteRowEditor()->isVisible());
+    EXPECT_EQ(card->model().at(2)->Notiztext(), "Steine");
+    EXPECT_TRUE(card->model().at(2)->Notiz());
+    EXPECT_EQ(card->grid()->Cells(0, 3), "Anm.: Steine");
+    EXPECT_TRUE(card->Save());
+    ASSERT_EQ(a->Arbeiten.Count(), 3);
+    EXPECT_EQ(a->Arbeiten.at(1)->Notiztext(), "Steine");
+}
+
+TEST_F(SchlageingabeTest, QuickEntryRecordsAnOperationAndRefusesADateOutsideTheYear)
+{
+    programSettings().QuickMode = true;
+    auto card = open(*b);
+    card->selectGridRow(4); // new row of "Düngung"
+    card->grid()->setFocus();
+    QTest::keyClick(card->grid(), Qt::Key_1);
+    TSchlagQuickBar* bar = card->quickBar();
+    ASSERT_TRUE(bar->isVisible());
+    bar->dateEdit()->setText("1.3.23");
+    bar->entryBox()->setCurrentIndex(1);
+    EXPECT_EQ(bar->entryBox()->currentText(), "KAS");
+    EXPECT_EQ(bar->amountUnitLabel()->text(), "kg");
+    bar->amountEdit()->setText("250");
+    bar->timeEdit()->setText("0:45");
+    bar->machineBox()->setFocus();
+    QTest::keyClick(bar->machineBox(), Qt::Key_Return);
+    // 2023 lies outside the harvest year 2025: message, the bar keeps what was typed.
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains("außerhalb des Erntejahres 2025"));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(card->model().Count(), 12);
+    bar->dateEdit()->setText("1.3.25");
+    QTest::keyClick(bar->machineBox(), Qt::Key_Return);
+    EXPECT_FALSE(bar->isVisible());
+    const toArb* r = card->model().at(3);
+    ASSERT_TRUE(r->Belegt());
+    EXPECT_EQ(r->Bezeichnung(), "KAS");
+    EXPECT_DOUBLE_EQ(r->Menge(), 250);
+    EXPECT_EQ(r->Minuten(), 45);
+    EXPECT_DOUBLE_EQ(r->Preis(), 30);
+    EXPECT_EQ(DoubleToDate(r->Datum()), QDate(2025, 3, 1));
+    EXPECT_TRUE(card->hasUnsavedChanges());
+}
+
+TEST_F(SchlageingabeTest, PrintoutHoldsTheOperationsByKindInTheShownColumns)
+{
+    auto card = open(*a, true);
+    TFrSchlagReportArt report;
+    const PreparedReport doc = report.prepare(card->model().work(), card->columnWidths(), card->columnMap());
+    ASSERT_FALSE(doc.pages.empty());
+    const QString text = doc.pageText(0);
+    EXPECT_TRUE(text.contains("Hofkoppel     2025"));
+    EXPECT_TRUE(text.contains("Bodenbearbeitung"));
+    EXPECT_TRUE(text.contains("Düngung"));
+    EXPECT_TRUE(text.contains("KAS"));
+    EXPECT_TRUE(text.contains("Summe"));
+    EXPECT_TRUE(doc.landscape); // the default columns are wider than 800
+    // Hiding "Zusatz" takes the nutrients off the paper.
+    std::vector<int> map = card->columnMap();
+    map[fcZusatz] = -map[fcZusatz];
+    TFrSchlagReportArt narrow;
+    const PreparedReport doc2 = narrow.prepare(card->model().work(), card->columnWidths(), map);
+    EXPECT_TRUE(doc2.items("C4").empty());
+    EXPECT_FALSE(doc.items("C4").empty());
+}
+
+TEST_F(SchlageingabeTest, MainWindowOpensOneCardPerFieldAndBringsItForward)
+{
+    registerFieldCardWindow();
+    THaupt haupt;
+    haupt.setStore(&store);
+    haupt.resize(1300, 900);
+    haupt.show();
+    haupt.showYear(2025);
+    QApplication::processEvents();
+    auto* c = addField(12, "Hofkoppel", 1.0); // caption contains the one of field 1 as its start
+    haupt.openFieldCard(*c);
+    haupt.openFieldCard(*a);
+    haupt.openFieldCard(*b);
+    ASSERT_EQ(haupt.mdiArea()->subWindowList().size(), 3);
+    haupt.openFieldCard(*c);
+    QApplication::processEvents();
+    EXPECT_EQ(haupt.mdiArea()->subWindowList().size(), 3);
+    auto* active = qobject_cast<TSchlageingabe*>(haupt.activeChild());
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->windowTitle(), "Eingabe " + c->Caption());
+    // Save is enabled by the card's changes.
+    active->selectGridRow(2);
+    active->grid()->setFocus();
+    active->insertNoteCommand("x");
+    QApplication::processEvents();
+    EXPECT_TRUE(haupt.saveAction()->isEnabled());
+    answers = {MessageResult::No, MessageResult::No, MessageResult::No};
+    haupt.closeAllChildren();
+    QApplication::processEvents();
+    EXPECT_EQ(haupt.childCount(), 0);
+}
+
+TEST_F(SchlageingabeTest, DemoFieldOpensWithASeasonOfWork)
+{
+    tGesamt_Schlagdaten demo;
+    FillDemoFarm(demo);
+    TOSchlaege* y = demo.GetYear(kDemoLastYear);
+    ASSERT_NE(y, nullptr);
+    TSchlag5* f = nullptr;
+    for (const auto& field : *y)
+        if (!f || field->Arbeiten.Count() > f->Arbeiten.Count())
+            f = field.get();
+    ASSERT_NE(f, nullptr);
+    auto card = std::make_unique<TSchlageingabe>(&demo);
+    card->SetSchlag(*f, false);
+    card->resize(1300, 700);
+    card->show();
+    QApplication::processEvents();
+    int ops = 0;
+    for (int i = 0; i < card->model().Count(); ++i)
+        ops += card->model().rowType(i) == FieldCardRowType::Operation || card->model().rowType(i) == FieldCardRowType::Note;
+    EXPECT_EQ(ops, f->Arbeiten.Count());
+    if (!qEnvironmentVariableIsEmpty("KW_FIELDCARD_SHOT"))
+        card->grab().save(qEnvironmentVariable("KW_FIELDCARD_SHOT"));
+    card->setChronologisch(true);
+    ops = 0;
+    for (int i = 0; i < card->model().Count(); ++i)
+        ops += card->model().rowType(i) == FieldCardRowType::Operation || card->model().rowType(i) == FieldCardRowType::Note;
+    EXPECT_EQ(ops, f->Arbeiten.Count());
+    if (!qEnvironmentVariableIsEmpty("KW_FIELDCARD_SHOT"))
+        card->grab().save(qEnvironmentVariable("KW_FIELDCARD_SHOT").replace(".png", "-chrono.png"));
+    EXPECT_FALSE(card->hasUnsavedChanges());
+}
+
+} // namespace
+} // namespace kw
