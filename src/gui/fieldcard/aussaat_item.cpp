@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -301,8 +302,11 @@ void TAussaatItem::SetData(const toArb& sowing, const toArb* tillage, const toAr
     if (tillage)
         m_tillageEntry->TakeFromArbeit(*tillage);
     takeDateAndGruppe(sowing.Belegt(), sowing.Datum(), sowing.Stadium(), sowing.Gruppe());
-    if (sowing.Belegt())
+    if (sowing.Belegt()) {
         m_drillEntry->MaschinendatenVonArb(sowing);
+        // The box first: while it is empty every change of the dialog clears the drill entry.
+        selectOrType(m_machine, m_drillEntry->Maschine());
+    }
     // The variety proposals also know the sowings of this pass.
     if (sowing.Belegt() && !sowing.Bezeichnung().isEmpty())
         AddProposals({sowing.Bezeichnung() + QLatin1Char(';') + sowing.SatSorte()});
@@ -444,14 +448,20 @@ void TAussaatItem::updateEnabling()
 {
     m_mDaten->setEnabled(!m_machine->currentText().trimmed().isEmpty());
     m_tillageMDaten->setEnabled(!m_tillage->currentText().trimmed().isEmpty());
-    if (m_machine->currentText().trimmed().isEmpty())
-        clearMachine(*m_drillEntry);
-    if (m_tillage->currentText().trimmed().isEmpty())
-        clearMachine(*m_tillageEntry);
+    // Later: a box passes through an empty text while it settles on a typed name.
+    QTimer::singleShot(0, this, [this] { clearEmptyMachines(); });
     const Qt::FocusPolicy p = m_dressing->currentText().trimmed().isEmpty() ? Qt::ClickFocus : Qt::StrongFocus;
     for (QWidget* w : {static_cast<QWidget*>(m_dressAmount), static_cast<QWidget*>(m_dressPrice),
                        static_cast<QWidget*>(m_dressUnit), static_cast<QWidget*>(m_dressPriceUnit)})
         w->setFocusPolicy(p);
+}
+
+void TAussaatItem::clearEmptyMachines()
+{
+    if (m_machine->currentText().trimmed().isEmpty())
+        clearMachine(*m_drillEntry);
+    if (m_tillage->currentText().trimmed().isEmpty())
+        clearMachine(*m_tillageEntry);
 }
 
 void TAussaatItem::rebuildVarieties()
@@ -611,7 +621,7 @@ void TAussaatItem::GetData(toArb& s, toArb* tillage, toArb* fertiliser)
 {
     LogAblauf(QStringLiteral("Aussaat GetData"));
     try {
-        updateEnabling();
+        clearEmptyMachines();
         m_cropEntry->CopyToArbeit(s, true);
         m_drillEntry->MaschinendatenNachArb(s);
         s.SetKind(aSAT);

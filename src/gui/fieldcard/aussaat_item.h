@@ -105,6 +105,7 @@ private:
     void updateEnabling();
     void certifiedChanged();
     void rebuildVarieties();
+    void clearEmptyMachines();
 
     TWorkingList<toFRT> m_fruechte;
     TWorkingList<toMAS> m_maschinen;

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kw {
@@ -92,9 +93,14 @@ void TBodenbearbeitungItem::SetSammelData(int fieldCount, double area)
 
 void TBodenbearbeitungItem::machineTextChanged()
 {
-    const bool filled = !m_machine->currentText().trimmed().isEmpty();
-    m_mDaten->setEnabled(filled);
-    if (!filled) {
+    m_mDaten->setEnabled(!m_machine->currentText().trimmed().isEmpty());
+    // Later: the box passes through an empty text while it settles on a typed name.
+    QTimer::singleShot(0, this, [this] { clearMachineIfEmpty(); });
+}
+
+void TBodenbearbeitungItem::clearMachineIfEmpty()
+{
+    if (m_machine->currentText().trimmed().isEmpty()) {
         m_entry->setMaschine(QString());
         m_entry->setSchlepper(QString());
         m_entry->setMaschKostenHa(0);
@@ -154,7 +160,7 @@ void TBodenbearbeitungItem::GetData(toArb& rec)
     rec.setStunden(std::uint8_t(m_time->Stunden()));
     rec.setMinuten(std::uint8_t(m_time->Minuten()));
     rec.setTiefe(std::uint8_t(qBound(0, int(m_depth->AsInteger()), 255)));
-    machineTextChanged();
+    clearMachineIfEmpty();
     m_entry->MaschinendatenNachArb(rec);
 }
 

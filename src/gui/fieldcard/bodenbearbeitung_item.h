@@ -43,6 +43,7 @@ private:
     void MaschineNeuesElement(const QString& text);
     void MDatenClick();
     void machineTextChanged();
+    void clearMachineIfEmpty();
 
     TWorkingList<toMAS> m_maschinen;
     std::unique_ptr<toMAS> m_entry;

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -290,6 +291,8 @@ void TDuengungItem::SetData(const toArb* rec1, const toArb* rec2, const toArb* r
                 m_machine->setEditText(rec1->Maschine());
             m_einstellung->setText(rec1->Einstellung());
             m_speed->SetWert(rec1->Fahrgeschw());
+            // Filling the lines while the machine box was still empty cleared the machine entry.
+            m_machineEntry->MaschinendatenVonArb(*rec1);
         }
     }
     if (rec2 && rec2->Belegt())
@@ -420,7 +423,8 @@ void TDuengungItem::updateEnabling()
         prevFilled = filled;
     }
     m_mDaten->setEnabled(!m_machine->currentText().trimmed().isEmpty());
-    clearMachineIfEmpty();
+    // Later: the box passes through an empty text while it settles on a typed name.
+    QTimer::singleShot(0, this, [this] { clearMachineIfEmpty(); });
 }
 
 void TDuengungItem::updateDivisors()

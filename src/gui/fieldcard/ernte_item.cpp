@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kw {
@@ -257,13 +258,8 @@ void TErnte2Item::buildUi()
     auto enabling = [this] {
         m_mDaten->setEnabled(!m_machine->currentText().trimmed().isEmpty());
         m_transportMDaten->setEnabled(!m_transport->currentText().trimmed().isEmpty());
-        if (m_machine->currentText().trimmed().isEmpty()) {
-            m_machineEntry->setMaschine(QString());
-            m_machineEntry->setSchlepper(QString());
-            m_machineEntry->setMaschKostenHa(0);
-            m_machineEntry->setMaschKostenStd(0);
-            m_machineEntry->setSchlepperKostenStd(0);
-        }
+        // Later: the box passes through an empty text while it settles on a typed name.
+        QTimer::singleShot(0, this, [this] { clearMachineIfEmpty(); });
     };
     connect(m_machine, &QComboBox::currentTextChanged, this, enabling);
     connect(m_transport, &QComboBox::currentTextChanged, this, enabling);
@@ -279,6 +275,17 @@ void TErnte2Item::buildUi()
             m_transport->setEditText(m_transportEntry->Maschine());
     });
     installEnterFilter();
+}
+
+void TErnte2Item::clearMachineIfEmpty()
+{
+    if (!m_machine->currentText().trimmed().isEmpty())
+        return;
+    m_machineEntry->setMaschine(QString());
+    m_machineEntry->setSchlepper(QString());
+    m_machineEntry->setMaschKostenHa(0);
+    m_machineEntry->setMaschKostenStd(0);
+    m_machineEntry->setSchlepperKostenStd(0);
 }
 
 void TErnte2Item::SetArea(double area) { setAreaLimits(area, 0.0001); }
@@ -643,6 +650,7 @@ void TErnte2Item::GetData(TArbeiten& records)
             m.setMinuten(std::uint8_t(m_time->Minuten()));
             m.setStunden2(std::uint8_t(m_time->Stunden()));
             m.setMinuten2(std::uint8_t(m_time->Minuten()));
+            clearMachineIfEmpty();
             m_machineEntry->MaschinendatenNachArb(m);
             if (!m_transport->currentText().trimmed().isEmpty()) {
                 m.setTransportMaschine(m_transport->currentText().trimmed().left(25));

@@ -91,6 +91,7 @@ private:
     void TransportDatenuebernahme(const QString& text);
     void CropNeuesElement(const QString& text);
     std::unique_ptr<toArb> newHarvestRecord() const;
+    void clearMachineIfEmpty();
 
     TWorkingList<toFRT> m_fruechte;
     TWorkingList<toMAS> m_maschinen;

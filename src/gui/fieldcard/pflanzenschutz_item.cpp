@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -452,7 +453,8 @@ void TPflanzenschutzItem::updateEnabling()
                            static_cast<QWidget*>(f.priceUnit), static_cast<QWidget*>(f.inhalt)})
             w->setEnabled(filled);
     }
-    clearMachineIfEmpty();
+    // Later: the box passes through an empty text while it settles on a typed name.
+    QTimer::singleShot(0, this, [this] { clearMachineIfEmpty(); });
 }
 
 void TPflanzenschutzItem::clearMachineIfEmpty()

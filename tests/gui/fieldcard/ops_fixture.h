@@ -139,6 +139,7 @@ protected:
         PflanzenschutzListe().Add(std::move(p));
     }
 
+public:
     // Shows the dialog so that focus moves the way it does for a user.
     static void showActive(QWidget* w)
     {
