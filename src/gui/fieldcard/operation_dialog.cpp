@@ -303,7 +303,8 @@ TNumEdit* TOperationDialog::numberEdit(int decimals, int digits, bool blankZero)
     e->SetDigits(digits);
     e->SetPositivOnly(true);
     QString mask = decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
-    e->SetMasks({mask, QString(), blankZero ? QStringLiteral("#") : mask});
+    // An empty quoted text: a zero shows as an empty field.
+    e->SetMasks({mask, QString(), blankZero ? QStringLiteral("''") : mask});
     return e;
 }
 

@@ -214,6 +214,46 @@ TEST_F(OpsInputTest, TillageAndHarvestKeepAMachineThatLeftTheList)
     EXPECT_DOUBLE_EQ(out.at(0)->MKostenHa(), 120);
 }
 
+TEST_F(OpsInputTest, NewNamesBecomeEntriesThroughTheNewEntryRoutine)
+{
+    QStringList asked;
+    setNewEntryRoutine([&](HilfslistenArt art, tOBaseListe& entry, const QString& text, QWidget*) {
+        asked << text;
+        if (art == HilfslistenArt::Duenger) {
+            auto& d = static_cast<toDNG&>(entry);
+            d.setName(text);
+            d.setGehalte(0, 46);
+            d.setEinheit(eKg);
+            d.setPreis(50);
+            d.setPreisEinheit(eDt);
+        } else if (art == HilfslistenArt::Maschine) {
+            entry.setMaschine(text);
+            entry.setMaschKostenHa(5);
+        } else {
+            return false;
+        }
+        return true;
+    });
+    TDuengungItem d;
+    d.SetArea(2);
+    toArb r1(aGRD, false, 0, 3, 2025), r2, r3;
+    d.SetData(&r1, nullptr, nullptr);
+    showActive(&d);
+    type(d.FertiliserBox(0), "Harnstoff", d.AmountEdit(0));
+    EXPECT_DOUBLE_EQ(d.PriceEdit(0)->Wert(), 50);
+    type(d.AmountEdit(0), "100", d.MachineBox());
+    EXPECT_EQ(d.NutrientTable()->item(0, 0)->text(), "46");
+    type(d.MachineBox(), "Neuer Streuer", d.EinstellungEdit());
+    EXPECT_EQ(asked, QStringList({"Harnstoff", "Neuer Streuer"}));
+    QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    ASSERT_EQ(d.result(), QDialog::Accepted) << messages().join("|").toStdString();
+    d.GetData(r1, r2, r3);
+    EXPECT_EQ(r1.Bezeichnung(), "Harnstoff");
+    EXPECT_DOUBLE_EQ(getF64(r1.bytes(), 180), 46);
+    EXPECT_EQ(r1.Maschine(), "Neuer Streuer");
+    EXPECT_DOUBLE_EQ(r1.MKostenHa(), 5);
+}
+
 TEST_F(OpsInputTest, ReopenedSowingWithDressingKeepsItsDrill)
 {
     toArb s(aSAT, false, 0, 3, 2025);
