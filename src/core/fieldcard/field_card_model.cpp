@@ -48,7 +48,7 @@ const QStringList& fieldCardColumnNames()
 
 const std::array<int, fcColumnCount>& fieldCardDefaultWidths()
 {
-    static const std::array<int, fcColumnCount> w{78, 150, 95, 330, 105, 50, 110, 75, 75, 80};
+    static const std::array<int, fcColumnCount> w{78, 150, 95, 330, 105, 50, 110, 110, 75, 95};
     return w;
 }
 
@@ -413,8 +413,10 @@ FieldCardRowView FieldCardModel::rowView(int i) const
     v.cells[fcZusatz] = v.zusatz.join(QStringLiteral("  ")).trimmed();
 
     // Price.
+    // An N-min sample costs a lump sum: no price unit.
     if (art != aBBA)
-        v.cells[fcPreis] = fmt("%5.2f", ToStandard(a.Waehrung(), a.Preis())) + QLatin1Char(' ') + unitShortName(a.PEinh());
+        v.cells[fcPreis] = fmt("%5.2f", ToStandard(a.Waehrung(), a.Preis()))
+            + (nmin ? QString() : QLatin1Char(' ') + unitShortName(a.PEinh()));
 
     // Time, machine and machine cost.
     const bool noTime = nmin || art == aSON || (art == aERN && a.ErnteTyp() == 2) || zt == 1 || (zt == 2 && art != aBBA);
