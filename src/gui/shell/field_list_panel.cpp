@@ -109,6 +109,7 @@ FieldListPanel::FieldListPanel(QWidget* parent) : QWidget(parent)
     m_sum = new TNumEdit(m_sammel);
     m_sum->SetNumericType(ntGeneral);
     m_sum->SetNachkomma(2);
+    m_sum->SetMasks({QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00")});
     m_sum->setReadOnly(true);
     m_count = new TNumEdit(m_sammel);
     m_count->SetNumericType(ntInteger);
@@ -252,7 +253,13 @@ void FieldListPanel::paintCell(int col, int row, QPainter& p, const QRect& r, bo
                 text = cellText(*f, k);
                 break;
             }
-    if (!text.isEmpty())
+    if (text.isEmpty())
+        return;
+    // The area is formatted to a fixed width; with a proportional font only right alignment keeps the
+    // decimal points under each other.
+    if (col > 0 && col < kLastCol && logicalColumn(col) == 6)
+        p.drawText(r.adjusted(2, 2, -2, 0), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, text.trimmed());
+    else
         p.drawText(r.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
@@ -271,7 +278,9 @@ void FieldListPanel::ApplyColumnWidths()
         if (col < 1 || col >= kLastCol)
             continue;
         m_grid->SetCells(col, 0, QString::fromLatin1(kHeaders[k]));
-        m_grid->SetColWidths(col, v < 1 ? -1 : ColumnWidths[std::size_t(k)]);
+        // The widths suit the classic 8-point dialog font; a larger font still shows the whole header.
+        const int header = m_grid->horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromLatin1(kHeaders[k])) + 8;
+        m_grid->SetColWidths(col, v < 1 ? -1 : std::max(ColumnWidths[std::size_t(k)], header));
     }
     m_grid->SetColWidths(kLastCol, 25);
 }

@@ -209,6 +209,7 @@ TEST_F(HauptWindow, SelectionModeMarksWithCtrlAndShiftAndSumsTheArea)
     click(3, Qt::ControlModifier);
     EXPECT_FALSE(grid().Mark(3));
     EXPECT_DOUBLE_EQ(panel().areaSumEdit()->Wert(), 9.0);
+    EXPECT_EQ(panel().areaSumEdit()->text(), QStringLiteral("9.00"));
     // crop box: " -- rücksetzen --" first, crops sorted, "Winterweizen" inverts three rows
     QComboBox* box = panel().CB_Frucht();
     EXPECT_EQ(box->itemText(0), QStringLiteral(" -- rücksetzen --"));
@@ -216,6 +217,10 @@ TEST_F(HauptWindow, SelectionModeMarksWithCtrlAndShiftAndSumsTheArea)
     ASSERT_GT(ww, 0);
     panel().chooseCrop(ww);
     EXPECT_TRUE(grid().Mark(1) && grid().Mark(3) && grid().Mark(6));
+    if (qEnvironmentVariableIsSet("KW_SHOT_DIR")) {
+        QApplication::processEvents();
+        haupt->grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QStringLiteral("/haupt_auswahl.png"));
+    }
     panel().chooseCrop(0);
     EXPECT_EQ(panel().markedCount(), 0);
     panel().Alle();
@@ -407,8 +412,9 @@ TEST_F(HauptWindow, MasterDataEntriesOpenTheirWindowsOnce)
     ASSERT_NE(nk, nullptr);
     EXPECT_TRUE(nk->isEnabled());
     // A window of another area that is not built yet.
-    if (!THaupt::hasOpener(QStringLiteral("anbauplan")))
+    if (!THaupt::hasOpener(QStringLiteral("anbauplan"))) {
         EXPECT_FALSE(haupt->menuAction(QStringLiteral("anbauplan"))->isEnabled());
+    }
 }
 
 
