@@ -2,12 +2,13 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMessageBox>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QShortcut>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/base/log.h"
+#include "core/base/user_message.h"
 #include "gui/controls/ex_stringgrid.h"
 #include "report/grid_report.h"
 
@@ -65,11 +67,24 @@ TGridBasis::TGridBasis(QWidget* parent) : MdiChild(parent)
     Panel1->setFixedHeight(ScrollBar2->sizeHint().height());
     Panel1->hide();
 
+    // The sum grid ends where the main grid's viewport ends, beside its vertical scroll bar, so that both
+    // scroll the same distance and the columns stay in line at the right end too.
+    m_sumRow = new QWidget(this);
+    m_sumSpacer = new QWidget(m_sumRow);
+    m_sumSpacer->setFixedWidth(0);
+    auto* sumLayout = new QHBoxLayout(m_sumRow);
+    sumLayout->setContentsMargins(0, 0, 0, 0);
+    sumLayout->setSpacing(0);
+    sumLayout->addWidget(Sum_Grid, 1);
+    sumLayout->addWidget(m_sumSpacer);
+    m_sumRow->hide();
+    Stringgrid1->verticalScrollBar()->installEventFilter(this);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(Stringgrid1, 1);
-    layout->addWidget(Sum_Grid);
+    layout->addWidget(m_sumRow);
     layout->addWidget(Panel1);
 
     PopupMenu1 = new QMenu(this);
@@ -81,16 +96,16 @@ TGridBasis::TGridBasis(QWidget* parent) : MdiChild(parent)
     SpaltenEinstellen = PopupMenu1->addAction(QStringLiteral("Spalten einstellen"));
     SpaltenEinstellen->setEnabled(false);
     PopupMenu1->addSeparator();
-    CsvExport = PopupMenu1->addAction(QStringLiteral("Als CSV-Datei speichern..."));
-    PdfExport = PopupMenu1->addAction(QStringLiteral("Als PDF-Datei speichern..."));
+    const TableExportActions exports =
+        AddTableExportActions(PopupMenu1, this, [this] { return tableData(); }, [this] { return windowTitle(); });
+    CsvExport = exports.csv;
+    PdfExport = exports.pdf;
     connect(haDarstellung, &QAction::triggered, this, [this] { areaToggle(); });
     connect(arDarstellung, &QAction::triggered, this, [this] { areaToggle(); });
     connect(SpaltenEinstellen, &QAction::triggered, this, [this] {
         if (m_columnDialog)
             m_columnDialog();
     });
-    connect(CsvExport, &QAction::triggered, this, [this] { askExportCsv(); });
-    connect(PdfExport, &QAction::triggered, this, [this] { askExportPdf(); });
     for (QWidget* w : {static_cast<QWidget*>(Stringgrid1), static_cast<QWidget*>(Sum_Grid)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
@@ -138,6 +153,7 @@ void TGridBasis::areaToggle()
 void TGridBasis::ShowSumGrid(bool show)
 {
     Sum_Grid->setVisible(show);
+    m_sumRow->setVisible(show);
     Panel1->setVisible(show);
     if (show) {
         Stringgrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -176,6 +192,7 @@ void TGridBasis::LayoutSumGrid()
             ++beyond;
     }
     Sum_Grid->EndUpdate();
+    updateSumSpacer();
     Sum_Grid->setFixedHeight(Sum_Grid->DefaultRowHeight() * std::max(1, Sum_Grid->RowCount()) + 2);
     ScrollBar2->setMaximum(beyond);
     ScrollBar2->setVisible(total > client);
@@ -183,6 +200,22 @@ void TGridBasis::LayoutSumGrid()
     Panel1->setVisible(total > client);
     Stringgrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Sum_Grid->horizontalScrollBar()->setValue(Stringgrid1->horizontalScrollBar()->value());
+}
+
+void TGridBasis::updateSumSpacer()
+{
+    const QScrollBar* bar = Stringgrid1->verticalScrollBar();
+    const int w = bar->isVisible() ? bar->width() : 0;
+    if (m_sumSpacer->width() != w || m_sumSpacer->minimumWidth() != w)
+        m_sumSpacer->setFixedWidth(w);
+}
+
+bool TGridBasis::eventFilter(QObject* watched, QEvent* ev)
+{
+    if (watched == Stringgrid1->verticalScrollBar()
+        && (ev->type() == QEvent::Show || ev->type() == QEvent::Hide || ev->type() == QEvent::Resize))
+        updateSumSpacer();
+    return MdiChild::eventFilter(watched, ev);
 }
 
 void TGridBasis::mainScrolled(int value)
@@ -270,9 +303,16 @@ bool TGridBasis::exportPdf(const QString& file, QString* error) const
     return printTableToPdf(tableData(), windowTitle(), file, error);
 }
 
-QString TGridBasis::suggestedFileName(const QString& suffix) const
+namespace {
+SaveFileChooser& saveFileChooser()
 {
-    QString name = windowTitle().trimmed();
+    static SaveFileChooser chooser;
+    return chooser;
+}
+
+QString suggestedFileName(const QString& title, const QString& suffix)
+{
+    QString name = title.trimmed();
     name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
     if (name.isEmpty())
         name = QStringLiteral("Liste");
@@ -282,34 +322,46 @@ QString TGridBasis::suggestedFileName(const QString& suffix) const
     return QDir(dir).filePath(name + suffix);
 }
 
-void TGridBasis::askExportCsv()
+void exportTableAsked(QWidget* owner, const TableData& table, const QString& title, bool pdf)
 {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Als CSV-Datei speichern"),
-                                                      suggestedFileName(QStringLiteral(".csv")),
-                                                      QStringLiteral("CSV-Dateien (*.csv)"));
+    const QString caption = pdf ? QStringLiteral("Als PDF-Datei speichern") : QStringLiteral("Als CSV-Datei speichern");
+    const QString suffix = pdf ? QStringLiteral(".pdf") : QStringLiteral(".csv");
+    const QString filter = pdf ? QStringLiteral("PDF-Dateien (*.pdf)") : QStringLiteral("CSV-Dateien (*.csv)");
+    const QString suggested = suggestedFileName(title, suffix);
+    QString file = saveFileChooser() ? saveFileChooser()(owner, caption, suggested, filter)
+                                     : QFileDialog::getSaveFileName(owner, caption, suggested, filter);
     if (file.isEmpty())
         return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += suffix;
     lastExportDir() = QFileInfo(file).absolutePath();
     QString error;
-    if (!exportCsv(file, &error)) {
-        LogError(QStringLiteral("CSV-Export ") + error);
-        QMessageBox::warning(this, QStringLiteral("Krumenwart"), error);
+    const bool ok = pdf ? printTableToPdf(table, title, file, &error) : writeTableCsv(table, file, &error);
+    if (!ok) {
+        LogError((pdf ? QStringLiteral("PDF-Export ") : QStringLiteral("CSV-Export ")) + error);
+        showUserMessage(MessageKind::Warning, error);
     }
 }
+} // namespace
 
-void TGridBasis::askExportPdf()
+SaveFileChooser setSaveFileChooser(SaveFileChooser chooser)
 {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF-Datei speichern"),
-                                                      suggestedFileName(QStringLiteral(".pdf")),
-                                                      QStringLiteral("PDF-Dateien (*.pdf)"));
-    if (file.isEmpty())
-        return;
-    lastExportDir() = QFileInfo(file).absolutePath();
-    QString error;
-    if (!exportPdf(file, &error)) {
-        LogError(QStringLiteral("PDF-Export ") + error);
-        QMessageBox::warning(this, QStringLiteral("Krumenwart"), error);
-    }
+    SaveFileChooser old = std::move(saveFileChooser());
+    saveFileChooser() = std::move(chooser);
+    return old;
+}
+
+TableExportActions AddTableExportActions(QMenu* menu, QWidget* owner, std::function<TableData()> table,
+                                         std::function<QString()> title)
+{
+    TableExportActions a;
+    a.csv = menu->addAction(QStringLiteral("Als CSV-Datei speichern..."));
+    a.pdf = menu->addAction(QStringLiteral("Als PDF-Datei speichern..."));
+    QObject::connect(a.csv, &QAction::triggered, owner,
+                     [owner, table, title] { exportTableAsked(owner, table(), title(), false); });
+    QObject::connect(a.pdf, &QAction::triggered, owner,
+                     [owner, table, title] { exportTableAsked(owner, table(), title(), true); });
+    return a;
 }
 
 void TGridBasis::printDocument(bool preview)
@@ -320,7 +372,7 @@ void TGridBasis::printDocument(bool preview)
     if (!report.PrintGrid(preview ? 1 : 0, table, QString(), windowTitle(),
                           TFrGridReport3::layoutFor(Stringgrid1->ColCount()), this, &error) &&
         !error.isEmpty())
-        QMessageBox::warning(this, QStringLiteral("Krumenwart"), error);
+        showUserMessage(MessageKind::Warning, error);
 }
 
 void TGridBasis::closeDocument()

@@ -20,6 +20,21 @@ namespace kw {
 class TExCustomStringgrid;
 class TExStringgrid;
 
+// "Als CSV-Datei speichern..." and "Als PDF-Datei speichern..." for any window that shows a table: the two
+// entries are added to the menu; on a click the file name is asked and table() is written with title().
+struct TableExportActions {
+    QAction* csv = nullptr;
+    QAction* pdf = nullptr;
+};
+TableExportActions AddTableExportActions(QMenu* menu, QWidget* owner, std::function<TableData()> table,
+                                         std::function<QString()> title);
+
+// Asks for the name of a file to write; the program uses the save dialog, tests answer themselves.
+using SaveFileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& suggested,
+                                              const QString& filter)>;
+// Installs the chooser (an empty function restores the dialog) and returns the previous one.
+SaveFileChooser setSaveFileChooser(SaveFileChooser chooser);
+
 class TGridBasis : public MdiChild {
     Q_OBJECT
 public:
@@ -69,6 +84,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* ev) override;
     void showEvent(QShowEvent* e) override;
     void LayoutSumGrid();
 
@@ -76,10 +92,10 @@ private:
     void areaToggle();
     void mainScrolled(int value);
     void scrollBarMoved(int column);
-    void askExportCsv();
-    void askExportPdf();
-    QString suggestedFileName(const QString& suffix) const;
+    void updateSumSpacer();
 
+    QWidget* m_sumRow = nullptr;    // the sum grid and a spacer as wide as the main grid's vertical scroll bar
+    QWidget* m_sumSpacer = nullptr;
     int m_areaDecimals = 0;
     bool m_changed = false;
     bool m_syncing = false;

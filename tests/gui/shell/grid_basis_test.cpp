@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include "core/base/program_settings.h"
+#include "core/base/user_message.h"
 #include "gui/controls/ex_stringgrid.h"
 #include "gui/shell/grid_basis.h"
 #include "report/grid_report.h"
@@ -36,7 +38,7 @@ public:
         ++refills;
         const double areas[] = {12.5, 3.25, 0.875};
         Stringgrid1->SetColCount(columns);
-        Stringgrid1->SetRowCount(4);
+        Stringgrid1->SetRowCount(rows + 1);
         for (int c = 0; c < columns; ++c) {
             Stringgrid1->SetColWidths(c, c == 0 ? 160 : 90);
             Stringgrid1->SetCells(c, 0, c == 0 ? QStringLiteral("Schlag") : QStringLiteral("Fläche %1").arg(c));
@@ -44,11 +46,11 @@ public:
                 Stringgrid1->SetColAlignment(c, caRight);
         }
         double sum = 0;
-        for (int r = 1; r < 4; ++r) {
+        for (int r = 1; r <= rows; ++r) {
             Stringgrid1->SetCells(0, r, QStringLiteral("Schlag Nr. %1 Größe").arg(r));
             for (int c = 1; c < columns; ++c)
-                Stringgrid1->SetCells(c, r, QString::number(areas[r - 1], 'f', AreaDecimals()).replace('.', ','));
-            sum += areas[r - 1];
+                Stringgrid1->SetCells(c, r, QString::number(areas[(r - 1) % 3], 'f', AreaDecimals()).replace('.', ','));
+            sum += areas[(r - 1) % 3];
         }
         Sum_Grid->SetColCount(columns);
         Sum_Grid->SetCells(0, 0, QStringLiteral("Summe"));
@@ -57,6 +59,7 @@ public:
         TGridBasis::Refill();
     }
     int columns = 4;
+    int rows = 3;
     int refills = 0;
 };
 
@@ -175,6 +178,35 @@ TEST(TGridBasis, SumGridFollowsTheMainGridColumns)
     EXPECT_EQ(w.Stringgrid1->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 }
 
+// With a vertical scroll bar beside the main grid both grids must still end at the same column edge
+// when scrolled fully to the right.
+TEST(TGridBasis, SumGridStaysAlignedAtTheRightEndBesideAVerticalScrollBar)
+{
+    AreaWindow w;
+    w.columns = 8;
+    w.rows = 40;
+    w.Refill();
+    w.resize(500, 300);
+    w.show();
+    w.ShowSumGrid(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.Stringgrid1->verticalScrollBar()->isVisible());
+    ASSERT_TRUE(w.ScrollBar2->isVisible());
+    w.ScrollBar2->setValue(w.ScrollBar2->maximum());
+    QApplication::processEvents();
+    const int last = 7;
+    const auto edge = [&](TExStringgrid* g) {
+        return g->viewport()->mapTo(&w, QPoint(g->columnViewportPosition(last), 0)).x();
+    };
+    EXPECT_GT(w.Stringgrid1->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(edge(w.Sum_Grid), edge(w.Stringgrid1));
+    // And back at the left.
+    w.ScrollBar2->setValue(0);
+    QApplication::processEvents();
+    EXPECT_EQ(w.Stringgrid1->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(edge(w.Sum_Grid), edge(w.Stringgrid1));
+}
+
 TEST(TGridBasis, TableDataForPrintAndExport)
 {
     AreaWindow w;
@@ -212,6 +244,52 @@ TEST(TGridBasis, TableDataForPrintAndExport)
     EXPECT_TRUE(text.contains(QStringLiteral("16,6250"))) << text.toStdString();
 }
 
+// The context menu entries ask for a file name and write the table; a failed write is reported.
+TEST(TGridBasis, ContextMenuExportsAskForTheFileAndReportFailures)
+{
+    AreaWindow w;
+    w.ShowSumGrid(true);
+    QTemporaryDir dir;
+    QString answer;
+    QStringList captions;
+    const SaveFileChooser old = setSaveFileChooser([&](QWidget*, const QString& caption, const QString& suggested,
+                                                       const QString&) {
+        captions << caption + QLatin1Char('|') + QFileInfo(suggested).fileName();
+        return answer;
+    });
+    QStringList messages;
+    const UserMessageHandler oldHandler = setUserMessageHandler([&](MessageKind, const QString& text, MessageButtons) {
+        messages << text;
+        return MessageResult::Ok;
+    });
+
+    answer = dir.filePath(QStringLiteral("flaechen")); // no suffix typed: ".csv" is added
+    w.CsvExport->trigger();
+    QFile csv(answer + QStringLiteral(".csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "Schlag;Fläche 1;Fläche 2;Fläche 3\r\n"));
+    EXPECT_TRUE(bytes.endsWith("Summe;16,6250;16,6250;16,6250\r\n"));
+
+    answer = dir.filePath(QStringLiteral("flaechen.pdf"));
+    w.PdfExport->trigger();
+    EXPECT_TRUE(pdfText(answer).contains(QStringLiteral("Schlag Nr. 3 Größe")));
+    EXPECT_EQ(captions, QStringList({QStringLiteral("Als CSV-Datei speichern|Flächenverzeichnis 2026.csv"),
+                                     QStringLiteral("Als PDF-Datei speichern|Flächenverzeichnis 2026.pdf")}));
+
+    answer.clear(); // cancelled: nothing written, nothing said
+    w.CsvExport->trigger();
+    EXPECT_TRUE(messages.isEmpty());
+
+    answer = dir.filePath(QStringLiteral("fehlt/liste.csv"));
+    w.CsvExport->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).contains(QStringLiteral("fehlt"))) << messages.at(0).toStdString();
+
+    setUserMessageHandler(oldHandler);
+    setSaveFileChooser(old);
+}
+
 TEST(TGridBasis, EscClosesAndFreesTheWindow)
 {
     QMdiArea area;
@@ -244,4 +322,26 @@ TEST(TGridBasis, Screenshot)
     w.ShowSumGrid(true);
     QApplication::processEvents();
     w.grab().save(out + QStringLiteral("/grid_basis.png"));
+
+    AreaWindow narrow;
+    narrow.columns = 9;
+    narrow.rows = 30;
+    narrow.Refill();
+    narrow.resize(560, 300);
+    narrow.show();
+    narrow.ShowSumGrid(true);
+    QApplication::processEvents();
+    narrow.ScrollBar2->setValue(narrow.ScrollBar2->maximum());
+    QApplication::processEvents();
+    narrow.grab().save(out + QStringLiteral("/grid_basis_scrolled.png"));
+
+    ProgramSettings& ps = programSettings();
+    const ProgramSettings saved = ps;
+    ps.BetriebReport = true;
+    ps.BetriebName = QStringLiteral("Hof Sonnenwiese");
+    ps.BetriebNummer = QStringLiteral("276 09 123 4567");
+    ps.BetriebStrasse = QStringLiteral("Dorfstraße 4");
+    ps.BetriebOrt = QStringLiteral("31234 Wiesental");
+    narrow.exportPdf(out + QStringLiteral("/grid_basis.pdf"));
+    ps = saved;
 }
