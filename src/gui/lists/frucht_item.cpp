@@ -83,6 +83,7 @@ THilfFruchtItem::THilfFruchtItem(QWidget* parent, const toFruchtListe* fruechte)
     nbl->setContentsMargins(0, 0, 0, 0);
     m_nBindung = makeNumberEdit(1, true, true);
     m_nBindung->setParent(m_nBindungRow);
+    m_nBindung->setMinimumWidth(56);
     nbl->addWidget(new QLabel(QStringLiteral("N-Bindung"), m_nBindungRow));
     nbl->addWidget(m_nBindung);
     nbl->addWidget(new QLabel(QStringLiteral("kg/ha"), m_nBindungRow));
@@ -104,6 +105,7 @@ THilfFruchtItem::THilfFruchtItem(QWidget* parent, const toFruchtListe* fruechte)
         e->SetMin(0.0);
         e->SetMax(100.0);
         e->SetValidate(true);
+        e->setMinimumWidth(56); // room for "100.00"
         e->setMaximumWidth(70);
     };
     for (int c = 0; c < 5; ++c) {
@@ -115,6 +117,7 @@ THilfFruchtItem::THilfFruchtItem(QWidget* parent, const toFruchtListe* fruechte)
         ig->addWidget(m_neben[std::size_t(c)], 2, c + 1);
     }
     m_rueckfuhr = makeNumberEdit(2, true, true);
+    m_rueckfuhr->setMinimumWidth(56);
     m_rueckfuhr->setMaximumWidth(70);
     ig->addWidget(new QLabel(QStringLiteral("R\u00FCckfuhr"), inhalt), 3, 0);
     ig->addWidget(m_rueckfuhr, 3, 1);
@@ -197,6 +200,7 @@ THilfFruchtItem::THilfFruchtItem(QWidget* parent, const toFruchtListe* fruechte)
     m_codeAlt = new QComboBox(flaeche);
     m_codeAlt->setEditable(true);
     m_codeAlt->setInsertPolicy(QComboBox::NoInsert);
+    m_codeAlt->setMinimumWidth(150);
     m_codeAlt->lineEdit()->setMaxLength(kNameWidth);
     auto* bez = new QHBoxLayout;
     bez->addWidget(new QLabel(QStringLiteral("Bezeichnung"), flaeche));

@@ -9,6 +9,7 @@
 #include "report/table_data.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -103,19 +104,32 @@ void THilfslisteBase::Open(const QStringList& captions, const QList<int>& widths
     m_grid->BeginUpdate();
     m_grid->SetColCount(int(captions.size()));
     m_grid->SetFixedRows(1);
-    for (int c = 0; c < captions.size(); ++c) {
+    for (int c = 0; c < captions.size(); ++c)
         m_grid->SetCells(c, 0, captions.at(c));
-        m_grid->SetColWidths(c, widths.value(c, 64));
-    }
     m_grid->SetRowCount(1);
     for (int i = 0; i < m_list.Count(); ++i)
         m_grid->AppendRow(addCopy(m_list.at(i)->Clone()));
     rememberListEntries();
     m_grid->AppendRow(nullptr); // the empty entry row
     m_grid->EndUpdate();
+    // Widths once the columns exist; column 0 at least as wide as its bold "(X)" in the grid's font, a
+    // shown column at least as wide as its caption.
+    const QFontMetrics headerMetrics(m_grid->font());
+    QFont bold = m_grid->font();
+    bold.setBold(true);
+    const int markWidth = std::max(QFontMetrics(bold).horizontalAdvance(kAktiv),
+                                   QFontMetrics(m_grid->font()).horizontalAdvance(kInaktiv))
+        + 8;
     int total = 0;
-    for (int c = 0; c < captions.size(); ++c)
-        total += widths.value(c, 64);
+    for (int c = 0; c < captions.size(); ++c) {
+        int w = widths.value(c, 64);
+        if (c == 0)
+            w = std::max(w, markWidth);
+        else if (w > 0)
+            w = std::max(w, headerMetrics.horizontalAdvance(captions.at(c)) + 10);
+        m_grid->SetColWidths(c, w);
+        total += w;
+    }
     resize(std::min(std::max(total + 40, 360), 1000), 420);
     ShowRows();
     m_grid->SetRow(m_grid->RowCount() - 1);
