@@ -63,6 +63,17 @@ void clearMachine(toMAS& e)
 
 void TAussaatItem::setProposalSource(ProposalSource source) { proposalSource() = std::move(source); }
 
+QStringList TAussaatItem::ProposalsFrom(const std::vector<toArb*>& operations)
+{
+    QStringList out;
+    for (const toArb* a : operations)
+        if (a && a->Art() == aSAT)
+            out << a->Bezeichnung().left(25) + QLatin1Char(';') + a->SatSorte();
+    out.removeDuplicates();
+    out.sort();
+    return out;
+}
+
 TAussaatItem::TAussaatItem(QWidget* parent)
     : TOperationDialog(QStringLiteral("Aussaat"), parent)
 {

@@ -8,6 +8,7 @@
 #include "gui/fieldcard/operation_dialog.h"
 
 #include <functional>
+#include <vector>
 #include <memory>
 
 class QLineEdit;
@@ -42,6 +43,9 @@ public:
     // store installs it; without one the dialog proposes the varieties of the records it was given.
     using ProposalSource = std::function<QStringList()>;
     static void setProposalSource(ProposalSource source);
+    // The proposal lines of a list of operations (the store's all-years list): "crop;variety" per sowing,
+    // the crop cut to 25 characters.
+    static QStringList ProposalsFrom(const std::vector<toArb*>& operations);
 
     void SetArea(double area);
     void SetData(const toArb& sowing, const toArb* tillage, const toArb* fertiliser);

@@ -195,7 +195,14 @@ void TErnte2Item::buildUi()
     const int widths[cCount] = {100, 60, 60, 60, 200, 200, 100};
     for (int c = 0; c < cCount; ++c)
         m_grid->setColumnWidth(c, widths[c]);
+    // Typing into a cell starts editing it, as a click on a selected cell does.
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                            | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_grid->setMinimumHeight(130);
+    int gridWidth = m_grid->verticalHeader()->sizeHint().width() + 2 * m_grid->frameWidth() + 24;
+    for (int w : widths)
+        gridWidth += w;
+    m_grid->setMinimumWidth(gridWidth);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     top->addWidget(m_grid);
 

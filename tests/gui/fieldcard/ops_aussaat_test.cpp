@@ -1,6 +1,7 @@
 #include "gui/fieldcard/aussaat_item.h"
 
 #include "core/base/bytes.h"
+#include "gui/controls/time_edit.h"
 #include "ops_fixture.h"
 
 #include <QCheckBox>
@@ -115,6 +116,53 @@ TEST_F(OpsAussaatTest, SowingWritesItsThreeRecords)
     const toFRT* crop = FruchtListe().at(0);
     EXPECT_EQ(crop->SatSorte(), "Patras");
     EXPECT_EQ(crop->Maschine(), "Drille");
+}
+
+TEST_F(OpsAussaatTest, DressingCostsAndVarietiesOfEarlierYears)
+{
+    std::vector<std::unique_ptr<toArb>> earlier;
+    const char* const sown[][2] = {{"Winterweizen", "Patras"}, {"Wintergerste", "Avalon"}, {"Winterweizen", "Julius"},
+                                   {"Winterweizen", "Patras"}};
+    for (const auto& cv : sown) {
+        earlier.push_back(std::make_unique<toArb>(aSAT, false, 0, 1, 2023));
+        earlier.back()->setBezeichnung(QString::fromUtf8(cv[0]));
+        earlier.back()->setSatSorte(QString::fromUtf8(cv[1]));
+    }
+    earlier.push_back(std::make_unique<toArb>(aGRD, false, 0, 1, 2023));
+    earlier.back()->setBezeichnung("Winterweizen");
+    std::vector<toArb*> all;
+    for (auto& e : earlier)
+        all.push_back(e.get());
+    TAussaatItem::setProposalSource([&] { return TAussaatItem::ProposalsFrom(all); });
+    TAussaatItem d;
+    TAussaatItem::setProposalSource({});
+    d.SetArea(2);
+    toArb s(aSAT, false, 1, 7, 2025);
+    d.SetData(s, nullptr, nullptr);
+    showActive(&d);
+    type(d.CropBox(), "Winterweizen", d.AmountEdit());
+    QStringList varieties;
+    for (int i = 0; i < d.VarietyBox()->count(); ++i)
+        varieties << d.VarietyBox()->itemText(i);
+    EXPECT_EQ(varieties, QStringList({"Julius", "Patras"}));
+    type(d.AmountEdit(), "180", d.DressingBox());
+    type(d.DressingBox(), "Atlantis", d.DressingAmountEdit());
+    EXPECT_EQ(d.DressingAmountEdit()->focusPolicy(), Qt::StrongFocus);
+    type(d.DressingAmountEdit(), "200", d.DressingPriceEdit()); // g per dt of seed
+    type(d.DressingPriceEdit(), "0.05", d.TimeEdit());          // per g
+    // seed 1.8 dt × 40 = 72, dressing 1.8 × 200 g × 0.05 = 18
+    EXPECT_NEAR(d.CostPerHa(), 90, 1e-9);
+    QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    ASSERT_EQ(d.result(), QDialog::Accepted) << messages().join("|").toStdString();
+    d.GetData(s, nullptr, nullptr);
+    EXPECT_EQ(s.Beize(), "Atlantis");
+    EXPECT_DOUBLE_EQ(getF64(s.bytes(), 436), 200);
+    EXPECT_DOUBLE_EQ(getF64(s.bytes(), 444), 0.05);
+    EXPECT_EQ(s.raw[1027], eG);
+    EXPECT_EQ(s.raw[1028], eG);
+    EXPECT_DOUBLE_EQ(s.Preis(), 40);
+    EXPECT_EQ(s.raw[65], eDt);
+    EXPECT_EQ(s.raw[55], eKg);
 }
 
 TEST_F(OpsAussaatTest, EmptyCompanionBoxesLeaveTheirRecordsAlone)

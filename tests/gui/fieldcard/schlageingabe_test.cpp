@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -436,6 +437,107 @@ TEST_F(SchlageingabeTest, MainWindowOpensOneCardPerFieldAndBringsItForward)
     haupt.closeAllChildren();
     QApplication::processEvents();
     EXPECT_EQ(haupt.childCount(), 0);
+}
+
+TEST_F(SchlageingabeTest, InsertedRowGoesAwayOnCancelAndBecomesThePassOnOk)
+{
+    auto s = std::make_unique<toArb>(aSON, false, 1, 1, 2025);
+    s->setBelegt(true);
+    s->setBezeichnung("Beratung");
+    s->setDatum(day(2025, 2, 1));
+    s->setGruppe(0.7);
+    a->Arbeiten.Add(std::move(s));
+    auto card = open(*a);
+    // H0 Pflug >0 H1 KAS >1 H2 >2 H4 >4 H5 [Beratung] >5 H6 >6
+    const int rows = card->grid()->RowCount();
+    card->selectGridRow(12);
+    ASSERT_EQ(card->model().at(11)->Bezeichnung(), "Beratung");
+    answerDialog<TSonstigeItem>([](TSonstigeItem& d) { d.reject(); });
+    card->insertRowCommand();
+    EXPECT_EQ(card->grid()->RowCount(), rows);
+    EXPECT_FALSE(card->hasUnsavedChanges());
+
+    card->selectGridRow(12);
+    answerDialog<TSonstigeItem>([](TSonstigeItem& d) {
+        typeInto(d.NameBox(), "Beratung", d.AmountEdit());
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    });
+    card->insertRowCommand();
+    ASSERT_EQ(card->grid()->RowCount(), rows + 1) << messages.join("|").toStdString();
+    EXPECT_EQ(card->model().rowType(11), FieldCardRowType::Operation);
+    EXPECT_EQ(card->model().at(11)->Bezeichnung(), "Beratung");
+    EXPECT_TRUE(card->model().at(11)->Belegt());
+    EXPECT_EQ(card->model().at(12)->Bezeichnung(), "Beratung");
+    EXPECT_EQ(card->model().rowType(13), FieldCardRowType::New);
+    EXPECT_NE(card->model().at(11)->Gruppe(), card->model().at(12)->Gruppe());
+    EXPECT_TRUE(card->hasUnsavedChanges());
+}
+
+TEST_F(SchlageingabeTest, FailedSaveKeepsTheWindowAndTheChanges)
+{
+    QFile blocker(dir.path() + "/datei");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    store.setDataDir(dir.path() + "/datei/");
+    auto card = open(*a);
+    card->selectGridRow(2);
+    card->deleteRowCommand();
+    ASSERT_TRUE(card->hasUnsavedChanges());
+    answers = {MessageResult::Yes};
+    EXPECT_FALSE(card->close());
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_TRUE(card->hasUnsavedChanges());
+    EXPECT_TRUE(messages.join("|").contains("Fehler beim Speichern des Erntejahres 2025")) << messages.join("|").toStdString();
+    // The record is gone from the field in memory; the year stays marked for saving.
+    EXPECT_EQ(a->Arbeiten.Count(), 1);
+    EXPECT_TRUE(year->Geaendert);
+    answers = {MessageResult::No};
+    EXPECT_TRUE(card->close());
+}
+
+TEST_F(SchlageingabeTest, ColumnConfigurationFromTheSettings)
+{
+    settingsStore().writeString("ColumnSettings", "Kurz", "2,1,-3,-4,3,-5,-6,-7,4,-8,");
+    settingsStore().writeString(TSchlageingabe::settingsSection(), "Konfiguration", "Kurz");
+    auto card = open(*a);
+    ASSERT_EQ(card->grid()->ColCount(), 4);
+    EXPECT_EQ(card->grid()->Rows(0), (QStringList{"Bezeichnung", "Datum", "Preis", "Summe/ha"}));
+    EXPECT_EQ(card->grid()->Cells(0, 2), "Pflug");
+}
+
+TEST_F(SchlageingabeTest, HarvestFurtherRecordsFoldAwayAndArrowsSkipThem)
+{
+    for (int k = 0; k < 3; ++k) {
+        auto h = std::make_unique<toArb>(aERN, false, 1, 1, 2025);
+        h->setBelegt(true);
+        h->setBezeichnung("Winterweizen");
+        h->setDatum(day(2025, 8, 1));
+        h->setGruppe(0.9);
+        h->setZeilentyp(std::uint8_t(k == 0 ? 0 : 1));
+        a->Arbeiten.Add(std::move(h));
+    }
+    auto card = open(*a);
+    // ... H6 [Weizen] [.] [.] >6 at model rows 12..16
+    ASSERT_TRUE(card->model().rowView(13).foldable);
+    card->selectGridRow(14);
+    card->grid()->setFocus();
+    QTest::keyClick(card->grid(), Qt::Key_Down);
+    EXPECT_EQ(card->grid()->Row(), 17); // over the further records to the new row
+    QTest::keyClick(card->grid(), Qt::Key_Up);
+    EXPECT_EQ(card->grid()->Row(), 16);
+    const QRect r = card->grid()->CellRect(0, 14);
+    QTest::mouseClick(card->grid()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QApplication::processEvents();
+    EXPECT_EQ(card->grid()->rowHeight(14), 0);
+    EXPECT_EQ(card->grid()->rowHeight(15), 0);
+    QTest::mouseClick(card->grid()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QApplication::processEvents();
+    EXPECT_GT(card->grid()->rowHeight(14), 0);
+    // Shift+Enter goes to the new row of the group.
+    card->selectGridRow(2);
+    QTest::keyClick(card->grid(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(card->grid()->Row(), 3);
+    EXPECT_FALSE(card->hasUnsavedChanges());
 }
 
 TEST_F(SchlageingabeTest, DemoFieldOpensWithASeasonOfWork)
