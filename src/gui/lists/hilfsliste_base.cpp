@@ -136,6 +136,12 @@ void THilfslisteBase::Open(const QStringList& captions, const QList<int>& widths
     reportState();
 }
 
+void THilfslisteBase::numberColumn(int col)
+{
+    m_grid->SetColAlignment(col, caRight);
+    m_grid->SetColNumericSort(col, true);
+}
+
 tOBaseListe* THilfslisteBase::addCopy(std::unique_ptr<tOBaseListe> e)
 {
     m_copies.push_back(std::move(e));

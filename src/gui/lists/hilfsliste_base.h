@@ -82,6 +82,8 @@ protected:
     // Texts of the columns after column 0 for one entry.
     virtual QStringList RowTexts(const tOBaseListe& entry) const = 0;
     virtual QString CloseQuestionText() const = 0;
+    // A column of numbers: right-aligned, sorted by value.
+    void numberColumn(int col);
 
     int runDialog(QDialog& dlg);
     // EditEntry through an entry dialog class with Load and Store.

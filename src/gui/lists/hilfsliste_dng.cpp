@@ -15,8 +15,10 @@ THilfslisteDNG::THilfslisteDNG(QWidget* parent, toDuengerListe* list, const QStr
           QStringLiteral("MgO"), QStringLiteral("S"), QStringLiteral("CaO"), QStringLiteral("Cu"),
           QStringLiteral("Mn"), QStringLiteral("B")},
          {20, 150, 35, 35, 65, 65, 45, 45, 45, 45, 45, 45, 45, 45, 45});
-    for (int c = 4; c < Grid()->ColCount(); ++c)
-        Grid()->SetColAlignment(c, c == 5 ? caLeft : caRight);
+    for (int c = 4; c < Grid()->ColCount(); ++c) {
+        if (c != 5) // the price unit
+            numberColumn(c);
+    }
 }
 
 bool THilfslisteDNG::EditEntry(tOBaseListe& entry, bool load)

@@ -16,7 +16,7 @@ THilfslisteFRT::THilfslisteFRT(QWidget* parent, toFruchtListe* list, const QStri
           QStringLiteral("Humus"), QStringLiteral("Std. TS"), QStringLiteral("EPPO")},
          {20, 150, 90, 40, 40, 40, 40, 40, 60, 45, 45, 0});
     for (int c = 3; c <= 10; ++c)
-        Grid()->SetColAlignment(c, caRight);
+        numberColumn(c);
 }
 
 bool THilfslisteFRT::EditEntry(tOBaseListe& entry, bool load)

@@ -17,8 +17,8 @@ THilfslisteMAS::THilfslisteMAS(QWidget* parent, toMaschinenliste* list, const QS
     Open({QString(), QStringLiteral("Maschine"), QStringLiteral("Bes."), QStringLiteral("Preis"), QString(),
           QStringLiteral("Schlepper"), QStringLiteral("Bes."), QStringLiteral("/h")},
          {20, 150, 30, 80, 40, 150, 30, 80}); // the unit column holds "€/ha"
-    Grid()->SetColAlignment(3, caRight);
-    Grid()->SetColAlignment(7, caRight);
+    numberColumn(3);
+    numberColumn(7);
 }
 
 bool THilfslisteMAS::EditEntry(tOBaseListe& entry, bool load)

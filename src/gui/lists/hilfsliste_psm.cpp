@@ -14,8 +14,8 @@ THilfslistePSM::THilfslistePSM(QWidget* parent, toPflanzenschutzListe* list, con
     Open({QString(), QStringLiteral("Mittel"), QStringLiteral("Art"), QStringLiteral("Preis"), QString(),
           QStringLiteral("Einsatzzweck"), QStringLiteral("Wirkstoffe"), QStringLiteral("WZ")},
          {20, 150, 40, 90, 55, 0, 0, 0});
-    Grid()->SetColAlignment(3, caRight);
-    Grid()->SetColAlignment(7, caRight);
+    numberColumn(3);
+    numberColumn(7);
 }
 
 bool THilfslistePSM::EditEntry(tOBaseListe& entry, bool load)

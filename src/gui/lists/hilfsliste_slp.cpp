@@ -11,7 +11,7 @@ THilfslisteSLP::THilfslisteSLP(QWidget* parent, toSchlepperliste* list, const QS
 {
     Open({QString(), QStringLiteral("Schlepper"), QStringLiteral("Bes."), QStringLiteral("Preis")},
          {20, 150, 30, 80});
-    Grid()->SetColAlignment(3, caRight);
+    numberColumn(3);
 }
 
 bool THilfslisteSLP::EditEntry(tOBaseListe& entry, bool load)

@@ -11,7 +11,7 @@ THilfslisteSOL::THilfslisteSOL(QWidget* parent, toSonstigesListe* list, const QS
 {
     // The price column is wide enough for its numbers.
     Open({QString(), QStringLiteral("Bezeichnung"), QStringLiteral("Preis")}, {20, 150, 70});
-    Grid()->SetColAlignment(2, caRight);
+    numberColumn(2);
 }
 
 bool THilfslisteSOL::EditEntry(tOBaseListe& entry, bool load)

@@ -192,6 +192,48 @@ TEST_F(HilfslisteWindow, ToggleTwiceStillAsksAndAllOnOff)
     EXPECT_EQ(questions.size(), 1);
 }
 
+TEST_F(HilfslisteWindow, HeadingSortKeepsTheEntryRowLastAndRowsAreWrittenInGridOrder)
+{
+    list.at(0)->setGehalte(0, 100.0); // KAS
+    list.at(1)->setGehalte(0, 46.0);  // Harnstoff
+    list.at(2)->setGehalte(0, 9.5);   // Kali
+    auto w = open();
+    w->Grid()->HeadSort(6); // N, by value
+    EXPECT_EQ(names(*w), (QStringList{"Kali", "Harnstoff", "KAS", ">"}));
+    w->Grid()->HeadSort(1);
+    EXPECT_EQ(names(*w), (QStringList{"Harnstoff", "KAS", "Kali", ">"}));
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(w->RowEntry(r)->Name(), w->Grid()->Cells(1, r));
+    EXPECT_EQ(w->RowEntry(4), nullptr);
+    w->ToggleAktiv(3);
+    nextAnswer = QMessageBox::Yes;
+    EXPECT_TRUE(w->close());
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.at(0)->Name(), QStringLiteral("Harnstoff"));
+    EXPECT_EQ(list.at(2)->Name(), QStringLiteral("Kali"));
+    EXPECT_FALSE(list.at(2)->Aktiv());
+}
+
+TEST_F(HilfslisteWindow, ClickInColumnZeroTogglesAndEscapeCloses)
+{
+    auto w = open();
+    w->resize(900, 300);
+    test::showActive(*w);
+    const QRect cell = w->Grid()->CellRect(0, 2);
+    ASSERT_TRUE(cell.isValid());
+    QTest::mouseClick(w->Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_FALSE(w->RowEntry(2)->Aktiv());
+    EXPECT_EQ(w->Grid()->Cells(0, 2), QStringLiteral("(  )"));
+    // A click elsewhere in the row only selects it.
+    QTest::mouseClick(w->Grid()->viewport(), Qt::LeftButton, {}, w->Grid()->CellRect(1, 1).center());
+    EXPECT_TRUE(w->RowEntry(1)->Aktiv());
+    nextAnswer = QMessageBox::No;
+    QTest::keyClick(w->Grid(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(fileBytes(), fileBefore);
+}
+
 TEST_F(HilfslisteWindow, FailedSaveSaysSoAndKeepsTheChanges)
 {
     // A folder that cannot exist: a plain file stands where it would be.
