@@ -86,10 +86,13 @@ TEST_F(StartProgramTest, ShowsTheStoredYearOfAFolderGivenForThisRun)
     if (qEnvironmentVariableIsSet("KW_SHOT_DIR"))
         haupt.grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QStringLiteral("/haupt_start.png"));
 
+    haupt.showYear(kDemoFirstYear + 2);
     CloseProgram(haupt);
-    // A folder given for one run changes nothing in the stored settings.
+    // A folder given for one run is not stored; the year shown at the end is.
     EXPECT_FALSE(settingsStore().valueExists(QStringLiteral("Setup"), QStringLiteral("Daten")));
-    EXPECT_EQ(settingsStore().readInteger(QStringLiteral("Einstellungen"), QStringLiteral("ERNTEJAHR"), 0), kDemoFirstYear + 1);
+    EXPECT_FALSE(settingsStore().valueExists(QStringLiteral("Setup"), QStringLiteral("Hilfslisten")));
+    EXPECT_FALSE(settingsStore().valueExists(QStringLiteral("Setup"), QStringLiteral("Bilderauswahl")));
+    EXPECT_EQ(settingsStore().readInteger(QStringLiteral("Einstellungen"), QStringLiteral("ERNTEJAHR"), 0), kDemoFirstYear + 2);
 }
 
 TEST_F(StartProgramTest, UnknownYearFallsBackToTheNewestAndCloseWritesIt)
