@@ -4,6 +4,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/record_tables.h"
+#include "cli/report_settings.h"
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
 #include "core/store/multi_year_store.h"
@@ -29,7 +30,7 @@ int run(const QStringList& args)
         || (cli::hasOption(args, QStringLiteral("--out")) && out.isEmpty())
         || (cli::hasOption(args, QStringLiteral("--pdf")) && pdf.isEmpty())) {
         cli::err(QStringLiteral("Aufruf: krumenwart-cli export --data ORDNER [--year JAHR] [--format json|csv] [--out ORDNER] "
-                                "[--pdf DATEI]\n"));
+                                "[--pdf DATEI [--settings KRUMWART.ini]]\n"));
         return 2;
     }
     const bool dataOutput = pdf.isEmpty() || cli::hasOption(args, QStringLiteral("--format"))
@@ -63,6 +64,10 @@ int run(const QStringList& args)
     }
     if (!pdf.isEmpty()) {
         QString error;
+        if (!cli::loadReportSettings(args, &error)) {
+            cli::err(error + QLatin1Char('\n'));
+            return 2;
+        }
         if (!printTablesToPdf(FieldRecordTables(store, year), pdf, &error)) {
             cli::err(error + QLatin1Char('\n'));
             return 1;
@@ -102,6 +107,6 @@ int run(const QStringList& args)
     return 0;
 }
 
-cli::CliRegistration reg("export", "Schlagkartei als JSON oder CSV ausgeben (--data ORDNER [--year JAHR] [--format json|csv] [--out ORDNER] [--pdf DATEI])", run);
+cli::CliRegistration reg("export", "Schlagkartei als JSON oder CSV ausgeben (--data ORDNER [--year JAHR] [--format json|csv] [--out ORDNER] [--pdf DATEI [--settings KRUMWART.ini]])", run);
 
 } // namespace

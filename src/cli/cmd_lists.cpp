@@ -5,6 +5,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/list_tables.h"
+#include "cli/report_settings.h"
 #include "core/lists/entry_fields.h"
 #include "core/lists/hilfslisten.h"
 
@@ -39,6 +40,10 @@ int runLists(const QStringList& args)
     const QStringList problems = lists.Load(dir);
     if (!pdf.isEmpty()) {
         QString error;
+        if (!kw::cli::loadReportSettings(args, &error)) {
+            kw::cli::err(error + QLatin1Char('\n'));
+            return 2;
+        }
         if (!kw::printTablesToPdf(kw::HilfslistenTables(lists), pdf, &error)) {
             kw::cli::err(error + QLatin1Char('\n'));
             return 1;
@@ -55,6 +60,6 @@ int runLists(const QStringList& args)
     return problems.isEmpty() ? 0 : 1;
 }
 
-kw::cli::CliRegistration reg("lists", "Hilfslisten eines Ordners ausgeben (--lists ORDNER [--format json|csv] [--pdf DATEI])", runLists);
+kw::cli::CliRegistration reg("lists", "Hilfslisten eines Ordners ausgeben (--lists ORDNER [--format json|csv] [--pdf DATEI [--settings KRUMWART.ini]])", runLists);
 
 } // namespace

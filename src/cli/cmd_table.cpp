@@ -1,7 +1,9 @@
-// "table": reads a semicolon-separated table and prints it with the grid report as PDF (--pdf), writes
-// it again as CSV for spreadsheet programs (--csv-out), or lists it on standard output.
+// "table": reads a semicolon-separated table and prints it with the grid report as PDF (--pdf, with the
+// farm lines of the settings), writes it again as CSV for spreadsheet programs (--csv-out), or lists it on
+// standard output.
 
 #include "cli/cli_command.h"
+#include "cli/report_settings.h"
 #include "report/grid_report.h"
 #include "report/table_data.h"
 
@@ -15,7 +17,7 @@ int runTable(const QStringList& args)
     const QString in = cli::optionValue(args, QStringLiteral("--csv"));
     if (in.isEmpty()) {
         cli::err(QStringLiteral("Aufruf: krumenwart-cli table --csv DATEI [--pdf AUSGABE.pdf] [--csv-out AUSGABE.csv] "
-                                "[--title TITEL] [--date DATUM] [--sum-rows 0|1|2]\n"));
+                                "[--title TITEL] [--date DATUM] [--sum-rows 0|1|2] [--settings KRUMWART.ini]\n"));
         return 2;
     }
     bool ok = true;
@@ -25,7 +27,7 @@ int runTable(const QStringList& args)
         return 2;
     }
     for (const QString& opt : {QStringLiteral("--pdf"), QStringLiteral("--csv-out"), QStringLiteral("--title"),
-                               QStringLiteral("--date")}) {
+                               QStringLiteral("--date"), QStringLiteral("--settings")}) {
         if (cli::hasOption(args, opt) && cli::optionValue(args, opt).isEmpty()) {
             cli::err(opt + QStringLiteral(" erwartet einen Wert.\n"));
             return 2;
@@ -43,6 +45,10 @@ int runTable(const QStringList& args)
     const QString pdf = cli::optionValue(args, QStringLiteral("--pdf"));
     const QString csvOut = cli::optionValue(args, QStringLiteral("--csv-out"));
 
+    if (!pdf.isEmpty() && !cli::loadReportSettings(args, &error)) {
+        cli::err(error + QLatin1Char('\n'));
+        return 2;
+    }
     if (!pdf.isEmpty() && !printTableToPdf(table, title, pdf, &error, date)) {
         cli::err(error + QLatin1Char('\n'));
         return 1;

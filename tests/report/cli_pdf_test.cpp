@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -41,12 +43,21 @@ struct CliRun {
     QByteArray out, err;
 };
 
+// The CLI reads the farm lines from the program's settings file; tests give it a configuration folder of
+// their own.
+QString& configHome()
+{
+    static QString dir;
+    return dir;
+}
+
 CliRun runCli(const QStringList& args)
 {
     CliRun r;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the CLI must find its own way to render without a display
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
     p.setProcessEnvironment(env);
     p.start(qEnvironmentVariable("KW_CLI"), args);
     if (!p.waitForFinished(120000))
@@ -98,6 +109,7 @@ TEST(CliPdf, ListsAndExportPrintTheirTables)
     if (qEnvironmentVariable("KW_CLI").isEmpty())
         GTEST_SKIP() << "KW_CLI not set";
     QTemporaryDir dir;
+    configHome() = dir.filePath(QStringLiteral("config"));
     const QString farm = dir.filePath(QStringLiteral("hof"));
     ASSERT_EQ(runCli({QStringLiteral("demo"), farm}).code, 0);
 
@@ -151,4 +163,56 @@ TEST(CliPdf, ListsAndExportPrintTheirTables)
     for (const Bad& b : bad)
         EXPECT_EQ(runCli(b.args).code, b.code) << b.args.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+// The farm lines come from the program's settings file or the one given, and only when "Report" is on.
+TEST(CliPdf, FarmLinesFromTheSettings)
+{
+    if (qEnvironmentVariable("KW_CLI").isEmpty())
+        GTEST_SKIP() << "KW_CLI not set";
+    QTemporaryDir dir;
+    configHome() = dir.filePath(QStringLiteral("config"));
+    const QString in = dir.filePath(QStringLiteral("t.csv"));
+    {
+        QFile f(in);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Frucht;Fl\xC3\xA4" "che\nWinterweizen;12,5\n");
+    }
+    const auto writeIni = [](const QString& path, const char* report) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(QByteArray("[Betrieb]\r\nName=Hof Sonnenwiese\r\nNummer=276091234567\r\nStrasse=Dorfstrasse 4\r\n"
+                           "Ort=31234 Wiesental\r\nReport=") + report + "\r\n");
+        return true;
+    };
+    const QString pdf = dir.filePath(QStringLiteral("t.pdf"));
+    const auto farmLines = [&](const QStringList& extra) {
+        QStringList args{QStringLiteral("table"), QStringLiteral("--csv"), in, QStringLiteral("--pdf"), pdf};
+        const CliRun r = runCli(args + extra);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        const QString text = pdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("Winterweizen")));
+        return text.contains(QStringLiteral("Hof Sonnenwiese")) && text.contains(QStringLiteral("276091234567"))
+            && text.contains(QStringLiteral("Anschrift: Dorfstrasse 4, 31234 Wiesental"));
+    };
+
+    EXPECT_FALSE(farmLines({})); // no settings file at all
+    const QString programIni = configHome() + QStringLiteral("/Krumenwart/KRUMWART.ini");
+    ASSERT_TRUE(writeIni(programIni, "1"));
+    const QByteArray before = [&] { QFile f(programIni); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    EXPECT_TRUE(farmLines({}));
+    const QString off = dir.filePath(QStringLiteral("aus.ini"));
+    ASSERT_TRUE(writeIni(off, "0"));
+    EXPECT_FALSE(farmLines({QStringLiteral("--settings"), off}));
+    // The settings file is only read.
+    QFile f(programIni);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+
+    EXPECT_EQ(runCli({QStringLiteral("table"), QStringLiteral("--csv"), in, QStringLiteral("--pdf"), pdf,
+                      QStringLiteral("--settings"), dir.filePath(QStringLiteral("fehlt.ini"))})
+                  .code,
+              2);
 }
