@@ -13,6 +13,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLibraryInfo>
+#include <QTimer>
+#include <QTranslator>
 
 #include "core/base/program_settings.h"
 #include "core/base/user_message.h"
@@ -343,5 +346,18 @@ TEST(TGridBasis, Screenshot)
     ps.BetriebStrasse = QStringLiteral("Dorfstraße 4");
     ps.BetriebOrt = QStringLiteral("31234 Wiesental");
     narrow.exportPdf(out + QStringLiteral("/grid_basis.pdf"));
+
+    // The preview as the program shows it, with Qt's German texts.
+    QTranslator qtDe;
+    if (qtDe.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtDe);
+    QTimer::singleShot(500, [&] {
+        if (QWidget* dlg = QApplication::activeModalWidget()) {
+            dlg->grab().save(out + QStringLiteral("/grid_preview.png"));
+            dlg->close();
+        }
+    });
+    narrow.printDocument(true);
+    QCoreApplication::removeTranslator(&qtDe);
     ps = saved;
 }
