@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -251,6 +252,22 @@ void TPflanzenschutzItem::buildUi()
     top->addWidget(makeButtons());
 
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { SelectRow(row + 1); });
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const int row = m_grid->rowAt(pos.y()) + 1;
+        if (row < 1)
+            return;
+        SelectRow(row);
+        QMenu menu(this);
+        QAction* remove = menu.addAction(QStringLiteral("Entfernen"));
+        remove->setEnabled(row < int(m_rows.size()));
+        QAction* insert = menu.addAction(QStringLiteral("Einfügen"));
+        QAction* chosen = menu.exec(m_grid->viewport()->mapToGlobal(pos));
+        if (chosen == remove)
+            RemoveRow(row);
+        else if (chosen == insert)
+            InsertRow(row);
+    });
     connect(m_product, &TDroppedComboBox::OnDatenuebernahme, this, [this](int, const QString& t) { ProductDatenuebernahme(t); });
     connect(m_product, &TDroppedComboBox::OnNeuesElement, this, [this](const QString& t) { ProductNeuesElement(t); });
     connect(m_product, &QComboBox::currentTextChanged, this, [this] { productTextChanged(); });
@@ -314,6 +331,27 @@ void TPflanzenschutzItem::redrawRow(int index)
     set(cPEinh, CurrencySymbolOf(r.Waehrung()) + QLatin1Char('/') + unitShortName(r.PEinh()), false);
     set(cGrund, r.Notiztext(), false);
     set(cWirkstoff, r.ZulassungsNr(), false);
+}
+
+void TPflanzenschutzItem::RemoveRow(int row)
+{
+    // The last row is the entry row for the next product and always stays.
+    if (row < 1 || row >= int(m_rows.size()))
+        return;
+    m_rows.erase(m_rows.begin() + (row - 1));
+    m_grid->removeRow(row - 1);
+    SelectRow(qMin(row, int(m_rows.size())));
+    updateDivisors();
+}
+
+void TPflanzenschutzItem::InsertRow(int row)
+{
+    if (row < 1 || row > int(m_rows.size()))
+        return;
+    m_rows.insert(m_rows.begin() + (row - 1), freshProduct());
+    m_grid->insertRow(row - 1);
+    redrawRow(row - 1);
+    SelectRow(row);
 }
 
 void TPflanzenschutzItem::SelectRow(int row)

@@ -55,6 +55,10 @@ public:
     const toArb& RowRecord(int row) const { return *m_rows[std::size_t(row - 1)]; }
     // Opens the indication selection for the current row ("...").
     void IndikationClick();
+    // The grid's pop-up menu: "Entfernen" drops the product of a row (the entry row stays), "Einfügen" puts
+    // an empty row before it.
+    void RemoveRow(int row);
+    void InsertRow(int row);
 
     TDroppedComboBox* ProductBox() const { return m_product; }
     TNumEdit* AmountEdit() const { return m_amount; }

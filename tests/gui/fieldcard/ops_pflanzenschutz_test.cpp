@@ -125,6 +125,30 @@ TEST_F(OpsPflanzenschutzTest, ClearedProductIsDroppedAndFertiliserFollows)
     EXPECT_FALSE(f2.Belegt());
 }
 
+TEST_F(OpsPflanzenschutzTest, RowsRemovedAndInsertedFromThePopUpMenu)
+{
+    addProductRow(1, "Atlantis", "0.5");
+    addProductRow(2, "Biathlon", "1");
+    addProductRow(3, "Cerone", "1");
+    dlg->RemoveRow(2);
+    dlg->RemoveRow(dlg->RowCount()); // the entry row stays
+    EXPECT_EQ(dlg->RowCount(), 3);
+    dlg->InsertRow(1);
+    EXPECT_EQ(dlg->CurrentRow(), 1);
+    type(dlg->ProductBox(), "Duplosan", dlg->AmountEdit());
+    type(dlg->AmountEdit(), "2", dlg->PriceEdit());
+    EXPECT_EQ(dlg->RowCount(), 4);
+    TArbeiten products;
+    toArb f1, f2;
+    dlg->GetData(products, f1, f2);
+    ASSERT_EQ(products.Count(), 3);
+    EXPECT_EQ(products.at(0)->Bezeichnung(), "Duplosan");
+    EXPECT_EQ(products.at(0)->raw[11], 0);
+    EXPECT_EQ(products.at(1)->Bezeichnung(), "Atlantis");
+    EXPECT_EQ(products.at(1)->raw[11], 1);
+    EXPECT_EQ(products.at(2)->Bezeichnung(), "Cerone");
+}
+
 TEST_F(OpsPflanzenschutzTest, IndicationDialogTicksTheCurrentUses)
 {
     TIndikatAuswahlDlg ind("A, B, C", "B");
