@@ -245,13 +245,49 @@ class RecordingChild : public MdiChild {
 public:
     int saves = 0;
     int copies = 0;
+    QStringList calls;
     bool saveDocument() override
     {
         ++saves;
         return true;
     }
     void copySelection() override { ++copies; }
+    void cutSelection() override { calls << QStringLiteral("cut"); }
+    void pasteClipboard() override { calls << QStringLiteral("paste"); }
+    void printDocument(bool preview) override { calls << (preview ? QStringLiteral("preview") : QStringLiteral("print")); }
+    void closeDocument() override
+    {
+        calls << QStringLiteral("close");
+        MdiChild::closeDocument();
+    }
 };
+
+// Print, preview, cut, paste and close reach the active child later in the event loop (posted).
+TEST_F(HauptWindow, CommandsArePostedToTheActiveChild)
+{
+    addYear(2024, kFarm);
+    openWindow(2024);
+    auto* first = new RecordingChild;
+    first->setWindowTitle(QStringLiteral("Liste Maschinen"));
+    haupt->addChild(first);
+    auto* child = new RecordingChild;
+    child->setWindowTitle(QStringLiteral("Eingabe Kirchacker"));
+    haupt->addChild(child);
+    QApplication::processEvents();
+    ASSERT_EQ(haupt->activeChild(), child);
+    haupt->routePrint(false);
+    haupt->routePrint(true);
+    haupt->routeCut();
+    haupt->routePaste();
+    EXPECT_TRUE(child->calls.isEmpty());
+    QApplication::processEvents();
+    EXPECT_EQ(child->calls, (QStringList{"print", "preview", "cut", "paste"}));
+    haupt->routeClose();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(haupt->childCount(), 1);
+    EXPECT_TRUE(first->calls.isEmpty());
+}
 
 TEST_F(HauptWindow, SaveCommandIsEnabledByTheChildAndRoutedToIt)
 {
