@@ -3,9 +3,13 @@
 #include "lists_test_support.h"
 
 #include "gui/lists/duenger_item.h"
+#include "gui/controls/dropped_combo_box.h"
+#include "gui/controls/num_edit.h"
 #include "gui/lists/maschinen_item.h"
+#include "gui/lists/schlepper_item.h"
 
 #include <QDialog>
+#include <QPushButton>
 #include <QLineEdit>
 
 namespace kw {
@@ -123,6 +127,42 @@ TEST_F(NeuesElementTest, FertiliserNameIsTrimmedAndDialogValuesReachTheCaller)
     EXPECT_EQ(d.Name(), QStringLiteral("Guelle"));
     EXPECT_EQ(d.Gehalte(0), 4.5);
     EXPECT_EQ(DuengerListe().Count(), 0);
+}
+
+TEST_F(NeuesElementTest, UnknownTractorTypedInTheMachineDialogGoesThroughTheTractorDialog)
+{
+    setNeuesElementHooks(
+        [this](QDialog& d) {
+            ++dialogs;
+            auto& dlg = dynamic_cast<THilfSchlepperItem&>(d);
+            EXPECT_EQ(dlg.SchlepperEdit()->text(), QStringLiteral("Deutz"));
+            dlg.KostenEdit()->SetWert(31.5);
+            return int(QDialog::Accepted);
+        },
+        [this](QWidget*, const QString& q) {
+            questions << q;
+            return true;
+        });
+    THilfMaschinenItem dlg;
+    test::showActive(dlg);
+    dlg.MaschineEdit()->setText(QStringLiteral("Kreiselegge"));
+    dlg.SchlepperBox()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(dlg.SchlepperBox()->lineEdit(), "Deutz");
+    QTest::keyClick(dlg.SchlepperBox()->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(SchlepperListe().Count(), 1);
+    EXPECT_EQ(SchlepperListe().at(0)->Schlepper(), QStringLiteral("Deutz"));
+    EXPECT_EQ(SchlepperListe().at(0)->Art(), hSchlepper);
+    EXPECT_EQ(dlg.SchlepperBox()->currentText(), QStringLiteral("Deutz"));
+    EXPECT_EQ(dlg.SchlepperKostenEdit()->Wert(), 31.5);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(dlg.okButton())); // leaving the box goes to OK
+    toMAS out(hMaschine);
+    dlg.Store(out);
+    EXPECT_EQ(out.Schlepper(), QStringLiteral("Deutz"));
+    EXPECT_EQ(out.SchlepperKostenStd(), 31.5);
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Soll der Schlepper Deutz in die Schlepperliste \u00FCbernommen werden?")});
 }
 
 } // namespace
