@@ -317,13 +317,24 @@ void THilfslisteBase::takeOverNewListEntries()
 bool THilfslisteBase::WriteBack()
 {
     takeOverNewListEntries();
-    m_list.Clear();
+    // The list's entries are kept aside until the file is written: a failed save puts them back, so the
+    // master list never holds rows the user may still decline on closing.
+    const bool wasChanged = m_list.Changed();
+    std::vector<std::unique_ptr<tOBaseListe>> previous;
+    previous.reserve(std::size_t(m_list.Count()));
+    while (m_list.Count() > 0)
+        previous.push_back(m_list.Delete(m_list.Count() - 1));
+    std::reverse(previous.begin(), previous.end());
     for (int r = 1; r < m_grid->RowCount(); ++r) {
         if (const tOBaseListe* e = RowEntry(r))
             m_list.Add(e->Clone());
     }
     QString why;
     if (!m_list.Save(m_dir, &why)) {
+        m_list.Clear();
+        for (auto& e : previous)
+            m_list.Add(std::move(e));
+        m_list.SetChanged(wasChanged);
         const QString text = QStringLiteral("Die Liste \"%1\" konnte nicht gespeichert werden.\n%2\n"
                                             "Die \u00C4nderungen bleiben im Fenster erhalten.")
                                  .arg(m_caption, why);

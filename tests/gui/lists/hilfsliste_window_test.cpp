@@ -252,6 +252,10 @@ TEST_F(HilfslisteWindow, FailedSaveSaysSoAndKeepsTheChanges)
     EXPECT_TRUE(errors.at(0).contains(QStringLiteral("konnte nicht gespeichert werden")));
     EXPECT_TRUE(w->Modified());
     EXPECT_EQ(w->EntryRowCount(), 2);
+    // The master list is as it was until a save succeeds.
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.at(0)->Name(), QStringLiteral("KAS"));
+    EXPECT_FALSE(list.Changed());
     // Yes on closing tries again, fails again, and the window stays.
     EXPECT_FALSE(w->close());
     EXPECT_EQ(errors.size(), 2);
