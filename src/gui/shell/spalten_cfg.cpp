@@ -2,6 +2,7 @@
 
 #include "core/base/log.h"
 #include "core/base/settings_store.h"
+#include "core/base/user_message.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -221,7 +221,7 @@ void TSpaltenCfg::savePreset()
 {
     const QString name = m_preset->currentText().trimmed();
     if (name.isEmpty()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Bitte geben Sie einen Namen für diese Einstellung ein"));
+        showUserMessage(MessageKind::Information, QStringLiteral("Bitte geben Sie einen Namen für diese Einstellung ein"));
         m_preset->setFocus();
         return;
     }
