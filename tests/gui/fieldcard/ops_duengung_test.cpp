@@ -6,6 +6,7 @@
 #include "gui/fieldcard/date_stage_box.h"
 #include "ops_fixture.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -100,6 +101,28 @@ TEST_F(OpsDuengungTest, TotalsTypedWithPlusBecomePerHectareAndPerPriceUnit)
     type(dlg->PriceEdit(0), "300+", nullptr);
     QApplication::processEvents();
     EXPECT_NEAR(dlg->PriceEdit(0)->Wert(), 60, 1e-9);
+}
+
+TEST_F(OpsDuengungTest, PartAreaDividesTotalsAndIsLimitedToTheField)
+{
+    QTest::mouseClick(dlg->TeilflaecheBox(), Qt::LeftButton);
+    ASSERT_TRUE(dlg->TeilflaecheBox()->isChecked());
+    EXPECT_TRUE(dlg->WorkedAreaEdit()->isEnabled());
+    type(dlg->WorkedAreaEdit(), "3", dlg->FertiliserBox(0)); // larger than the field
+    QApplication::processEvents();
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_EQ(messages().last(), "Der Wert darf nicht über 2.5 liegen!");
+    type(dlg->WorkedAreaEdit(), "1.5", dlg->FertiliserBox(0));
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(dlg->WorkedAreaEdit()->Wert(), 1.5);
+    type(dlg->FertiliserBox(0), "KAS", dlg->AmountEdit(0));
+    type(dlg->AmountEdit(0), "300+", nullptr);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(dlg->AmountEdit(0)->Wert(), 200);
+    toArb r1, r2, r3;
+    dlg->GetData(r1, r2, r3);
+    EXPECT_EQ(r1.raw[171], 1);
+    EXPECT_DOUBLE_EQ(getF64(r1.bytes(), 172), 1.5);
 }
 
 TEST_F(OpsDuengungTest, EmptyFirstFertiliserIsRefusedOnTheFertilisationTab)
