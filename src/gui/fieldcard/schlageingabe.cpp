@@ -737,8 +737,17 @@ bool TSchlageingabe::runDialog(int kind, TArbeiten& lines)
     case aGRD:
     case aGRD3:
         return TDuengungItem::edit(this, w, lines);
-    case aSAT:
+    case aSAT: {
+        // Variety proposals from the sowings of every loaded year, for this dialog only.
+        if (m_store) {
+            tGesamt_Schlagdaten* store = m_store;
+            TAussaatItem::setProposalSource([store] { return TAussaatItem::ProposalsFrom(store->AllOperations()); });
+        }
+        struct Reset {
+            ~Reset() { TAussaatItem::setProposalSource({}); }
+        } reset;
         return TAussaatItem::edit(this, w, lines);
+    }
     case aPFS:
         return TPflanzenschutzItem::edit(this, w, lines);
     case aSON:

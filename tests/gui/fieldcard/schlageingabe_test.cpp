@@ -12,6 +12,7 @@
 #include "gui/controls/dropped_combo_box.h"
 #include "gui/controls/ex_stringgrid.h"
 #include "gui/controls/num_edit.h"
+#include "gui/fieldcard/aussaat_item.h"
 #include "gui/fieldcard/duengung_item.h"
 #include "gui/fieldcard/entry_editors.h"
 #include "gui/fieldcard/schlageingabe.h"
@@ -124,6 +125,13 @@ protected:
         crop->setName("Winterweizen");
         crop->setAktiv(true);
         FruchtListe().Add(std::move(crop));
+        for (const char* name : {"Drille", "Kreiselegge"}) {
+            auto m = std::make_unique<toMAS>();
+            m->setMaschine(name);
+            m->setMaschKostenHa(20);
+            m->setAktiv(true);
+            MaschinenListe().Add(std::move(m));
+        }
 
         store.setDataDir(dir.path() + "/");
         auto y = std::make_unique<TOSchlaege>();
@@ -538,6 +546,43 @@ TEST_F(SchlageingabeTest, HarvestFurtherRecordsFoldAwayAndArrowsSkipThem)
     QTest::keyClick(card->grid(), Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(card->grid()->Row(), 3);
     EXPECT_FALSE(card->hasUnsavedChanges());
+}
+
+TEST_F(SchlageingabeTest, SowingPassPlacesItsCompanionsAndFillsTheHeaderCrop)
+{
+    auto card = open(*b);
+    answerDialog<TAussaatItem>([](TAussaatItem& d) {
+        typeInto(d.CropBox(), "Winterweizen", d.VarietyBox());
+        typeInto(d.VarietyBox(), "Patras", d.AmountEdit());
+        typeInto(d.AmountEdit(), "180", d.TkgEdit());
+        typeInto(d.MachineBox(), "Drille", d.TillageBox());
+        typeInto(d.TillageBox(), "Kreiselegge", d.FertiliserBox());
+        typeInto(d.FertiliserBox(), "KAS", d.FertiliserAmountEdit());
+        typeInto(d.FertiliserAmountEdit(), "100", d.OkButton());
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    });
+    card->activateRow(6); // H0 >0 H1 >1 H2 [>2]
+    QStringList rows;
+    for (int i = 0; i < 9; ++i)
+        rows << (card->model().rowType(i) == FieldCardRowType::Operation ? card->model().at(i)->Bezeichnung() : QString());
+    EXPECT_EQ(rows, (QStringList{"", "Kreiselegge", "", "", "KAS", "", "", "Winterweizen", ""}))
+        << messages.join("|").toStdString();
+    EXPECT_EQ(card->cropBox()->currentText(), "Winterweizen");
+    EXPECT_EQ(card->varietyBox()->currentText(), "Patras");
+    EXPECT_TRUE(card->hasUnsavedChanges());
+
+    // The fertiliser of the sowing opens the sowing's dialog.
+    bool seen = false;
+    answerDialog<TAussaatItem>([](TAussaatItem& d) { d.reject(); }, &seen);
+    card->activateRow(5);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(card->model().Count(), 15);
+
+    EXPECT_TRUE(card->Save());
+    ASSERT_EQ(b->Arbeiten.Count(), 3);
+    EXPECT_EQ(b->AnbauFrucht(), "Winterweizen");
+    for (const auto& r : b->Arbeiten)
+        EXPECT_EQ(r->Gruppe(), b->Arbeiten.at(0)->Gruppe());
 }
 
 TEST_F(SchlageingabeTest, DemoFieldOpensWithASeasonOfWork)
