@@ -156,6 +156,9 @@ QWidget* buildControlGallery(QWidget* parent)
         fields->SetColWidths(c, widths[c]);
     fields->SetColAlignment(0, caRight);
     fields->SetColAlignment(4, caRight);
+    // Number and area sort by value, not by text ("10" after "9", "15.03 ha" after "9.10 ha").
+    fields->SetColNumericSort(0, true);
+    fields->SetColNumericSort(4, true);
     fields->SetRows(0, {QStringLiteral("Nr"), QStringLiteral("Schlag"), QStringLiteral("Frucht"),
                         QStringLiteral("Sorte"), QStringLiteral("Fläche ha")});
     fields->BeginUpdate();
@@ -180,6 +183,8 @@ QWidget* buildControlGallery(QWidget* parent)
     marked->SetColWidths(2, 80);
     marked->SetColAlignment(1, caRight);
     marked->SetColAlignment(2, caRight);
+    marked->SetColNumericSort(1, true);
+    marked->SetColNumericSort(2, true);
     marked->SetRows(0, {QStringLiteral("Dünger"), QStringLiteral("N %"), QStringLiteral("Preis")});
     const char* const nGehalt[] = {"27.0", "46.0", "18.0", "0.0", "0.0", "0.0", "0.4", "0.6", "26.0", "33.0"};
     const char* const preise[] = {"31.50 E", "48.90 E", "62.00 E", "29.40 E", "45.10 E",
