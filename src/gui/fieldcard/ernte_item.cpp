@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace kw {
 
 namespace {
@@ -55,7 +57,8 @@ bool parseNumber(const QString& text, double& out)
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     out = t.toDouble(&ok);
-    return ok && out >= 0;
+    // toDouble takes "inf" and "nan" too: neither is an amount.
+    return ok && std::isfinite(out) && out >= 0;
 }
 } // namespace
 

@@ -108,6 +108,11 @@ TEST_F(OpsErnteTest, BadDeliveryInputIsRefusedAndNothingIsLost)
     ASSERT_FALSE(messages().isEmpty());
     EXPECT_TRUE(messages().last().contains("keine gültige Zahl"));
     EXPECT_EQ(dlg->DeliveryGrid()->item(0, cMenge)->text(), "100.0");
+    for (const char* bad : {"inf", "nan", "-5", "1.2.3"}) {
+        EXPECT_FALSE(dlg->SetDeliveryCell(1, cErloes, bad)) << bad;
+        EXPECT_TRUE(messages().last().contains("keine gültige Zahl")) << bad;
+    }
+    EXPECT_EQ(dlg->DeliveryGrid()->item(0, cErloes)->text(), "20.00");
     EXPECT_FALSE(dlg->SetDeliveryCell(1, cFeuchte, "120"));
     EXPECT_EQ(messages().last(), "Der Wert darf nicht über 100 liegen!");
     EXPECT_DOUBLE_EQ(dlg->YieldEdit()->Wert(), 20);
