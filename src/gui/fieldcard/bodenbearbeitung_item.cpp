@@ -35,7 +35,10 @@ TBodenbearbeitungItem::TBodenbearbeitungItem(QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("&Zeit")), 1, 0);
     m_time = new ttime_ed(this);
     m_time->setToolTip(QStringLiteral("gesamte Arbeitszeit"));
-    g->addWidget(m_time, 1, 1);
+    auto* t = new QHBoxLayout;
+    t->addWidget(m_time);
+    t->addStretch(1);
+    g->addLayout(t, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("&Arbeit")), 2, 0);
     m_machine = new TDroppedComboBox(this);
     m_machine->addItems(m_maschinen.Names());

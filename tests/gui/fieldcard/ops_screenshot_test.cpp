@@ -95,6 +95,34 @@ TEST_F(OpsScreenshotTest, EveryDialogPaints)
         d.SetData(r);
         shoot(d, "sonstiges");
     }
+    {
+        TDuengungItem d;
+        d.SetArea(2.5);
+        toArb r(aGRD, false, 0, 1, 2025);
+        r.setBelegt(true);
+        r.setNMin(true);
+        r.SetNMin(0, 20);
+        d.SetData(&r, nullptr, nullptr);
+        shoot(d, "duengung_nmin");
+    }
+    {
+        TErnte2Item d;
+        d.SetArea(5);
+        d.SetSammelData(4, "Winterweizen", TArbeiten(), "Wintergerste", 17.5);
+        d.SetErnteTeil(2);
+        shoot(d, "ernte_praemie_sammel");
+    }
+    {
+        TSonstigeItem d;
+        d.SetPraemie();
+        d.SetSammelData(4, 17.5);
+        shoot(d, "sonstiges_praemie");
+    }
+    {
+        TPflanzenschutzItem d;
+        d.SetSammelData(4, TArbeiten(), nullptr, nullptr, 17.5);
+        shoot(d, "pflanzenschutz_sammel");
+    }
 }
 
 } // namespace
