@@ -115,6 +115,11 @@ ReportTemplate TFrSchlagReportArt::buildTemplate(const TSchlag5& field, const st
 
     ReportSection s;
     s.data = ReportBand(BandType::MasterData, QStringLiteral("Zeilen"), kRowHeight);
+    // The group caption of a header row may run over the name column when that follows the date.
+    double captionExtra = 0;
+    for (std::size_t k = 0; k + 1 < cols.size(); ++k)
+        if (cols[k] == fcDatum && cols[k + 1] == fcBezeichnung)
+            captionExtra = std::round(scale * std::max(1, widths.size() > std::size_t(fcBezeichnung) ? widths[fcBezeichnung] : 150));
     double before = 0;
     for (int c : cols) {
         const double w = std::max(1, c < int(widths.size()) ? widths[std::size_t(c)] : fieldCardDefaultWidths()[std::size_t(c)]);
@@ -129,7 +134,7 @@ ReportTemplate TFrSchlagReportArt::buildTemplate(const TSchlag5& field, const st
     note.lines = QStringList{QStringLiteral("[NOTE]")};
     note.visible = false;
     s.data.addMemo(note);
-    s.data.beforePrint = [this](ReportBand& band) {
+    s.data.beforePrint = [this, captionExtra](ReportBand& band) {
         if (m_current < 0 || m_current >= int(m_rows.size()))
             return;
         const int i = m_rows[std::size_t(m_current)];
@@ -141,8 +146,13 @@ ReportTemplate TFrSchlagReportArt::buildTemplate(const TSchlag5& field, const st
             m.frame = type == FieldCardRowType::Header ? FrameBottom : (type == FieldCardRowType::New ? FrameTop : FrameNone);
             m.frameWidth = type == FieldCardRowType::Header ? 1.5 : 1;
         }
-        if (type == FieldCardRowType::Header)
+        if (type == FieldCardRowType::Header) {
             band.height = kRowHeight + 4;
+            if (ReportMemo* caption = band.memo(QStringLiteral("C1")))
+                caption->width += captionExtra;
+            if (ReportMemo* art = band.memo(QStringLiteral("C2")))
+                art->align = ReportAlign::Right;
+        }
     };
     auto ds = std::make_shared<ReportDataSet>(
         ReportDataSet::range(int(m_rows.size()), [this](int row) { m_current = row; }));

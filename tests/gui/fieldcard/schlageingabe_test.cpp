@@ -20,6 +20,7 @@
 #include "gui/fieldcard/schlageingabe_report.h"
 #include "gui/fieldcard/sonstige_item.h"
 #include "gui/shell/haupt.h"
+#include "report/report_output.h"
 
 #include <gtest/gtest.h>
 
@@ -399,6 +400,8 @@ TEST_F(SchlageingabeTest, PrintoutHoldsTheOperationsByKindInTheShownColumns)
     TFrSchlagReportArt report;
     const PreparedReport doc = report.prepare(card->model().work(), card->columnWidths(), card->columnMap());
     ASSERT_FALSE(doc.pages.empty());
+    if (!qEnvironmentVariableIsEmpty("KW_FIELDCARD_PDF"))
+        writeReportPdf(doc, qEnvironmentVariable("KW_FIELDCARD_PDF"));
     const QString text = doc.pageText(0);
     EXPECT_TRUE(text.contains("Hofkoppel     2025"));
     EXPECT_TRUE(text.contains("Bodenbearbeitung"));
