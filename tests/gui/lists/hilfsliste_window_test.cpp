@@ -9,16 +9,19 @@
 #include "gui/lists/duenger_item.h"
 #include "gui/lists/hilfsliste_dng.h"
 #include "gui/lists/hilfsliste_mas.h"
+#include "gui/lists/hilfsliste_psm.h"
 #include "gui/lists/hilfsliste_vrp.h"
 #include "gui/lists/hilfslisten_fenster.h"
 #include "gui/lists/verpaechter_item.h"
 #include "gui/shell/haupt.h"
+#include "report/grid_report.h"
 #include "report/table_data.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QTest>
 
 namespace kw {
@@ -288,6 +291,40 @@ TEST_F(HilfslisteWindow, PrintTableAndMachineCells)
     EXPECT_EQ(t.rows.at(1).value(5), QString());
     EXPECT_EQ(t.rows.at(1).value(4), euro + QStringLiteral("/ha"));
     EXPECT_EQ(t.headers.size(), 8);
+}
+
+TEST_F(HilfslisteWindow, GridReportShowsTheShownColumnsOfTheEntryRows)
+{
+    list.at(1)->setAktiv(false);
+    auto w = open();
+    const TableData t = w->Table();
+    ASSERT_EQ(t.rows.size(), 3); // not the empty entry row
+    EXPECT_EQ(t.rows.at(1).value(0), QStringLiteral("(  )"));
+    EXPECT_EQ(TFrGridReport3::layoutFor(t.columnCount()), TFrGridReport3::kLayoutLandscape);
+    const QString pdf = QDir(dir()).filePath(QStringLiteral("liste.pdf"));
+    QString why;
+    ASSERT_TRUE(printTableToPdf(t, w->Caption(), pdf, &why)) << why.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* s : {"Liste D\xC3\xBCngemittel", "Harnsto", "Kali", "P2O5", "10.0"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+
+    // Products: the hidden columns stay out of the print; fewer than 7 shown, still 8 in the grid.
+    auto psm = std::make_unique<tOPSM>();
+    psm->setName(QStringLiteral("Mittel A"));
+    psm->setWirkstoffe(QStringLiteral("geheimer Wirkstoff"));
+    PflanzenschutzListe().Add(std::move(psm));
+    THilfslistePSM pw(nullptr, nullptr, dir());
+    const TableData pt = pw.Table();
+    EXPECT_EQ(pt.widths.value(6), 0);
+    ASSERT_TRUE(printTableToPdf(pt, pw.Caption(), pdf, &why));
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString ptext = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(ptext.contains(QStringLiteral("Mittel A")));
+    EXPECT_FALSE(ptext.contains(QStringLiteral("geheimer")));
 }
 
 TEST_F(HilfslisteWindow, LessorAsksWithItsCaption)
