@@ -2,6 +2,7 @@
 
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
+#include "core/base/user_message.h"
 #include "core/fieldcard/picture_store.h"
 
 #include <QDialog>
@@ -12,7 +13,6 @@
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -146,8 +146,8 @@ void TfrPicture::AddBtnClick(int slot)
         QString error;
         readImage(path, &error);
         LogError(QStringLiteral("Bild laden ") + path + QStringLiteral(": ") + error);
-        QMessageBox::critical(this, QStringLiteral("Bild"),
-                              QStringLiteral("Das Bild %1 kann nicht geladen werden: %2").arg(path, error));
+        showUserMessage(MessageKind::Error, QStringLiteral("Das Bild %1 kann nicht geladen werden: %2").arg(path, error),
+                        MessageButtons::Ok);
     }
 }
 

@@ -65,6 +65,25 @@ TEST_F(OpsPictureTest, ChosenPicturesAreCopiedUnderNewNumbers)
     EXPECT_EQ(m2, "");
 }
 
+TEST_F(OpsPictureTest, AFileThatIsNoPictureIsReportedAndLeavesTheSlotEmpty)
+{
+    const QString bad = dataDir.path() + "/kaputt.jpg";
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("kein Bild");
+    f.close();
+    TfrPicture panel;
+    TfrPicture::setFileChooser([&](QWidget*, const QString&) { return bad; });
+    QTest::mouseClick(panel.AddButton(1), Qt::LeftButton);
+    EXPECT_EQ(panel.SlotPath(1), "");
+    EXPECT_TRUE(panel.AddButton(1)->isEnabled());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().startsWith("Das Bild " + bad + " kann nicht geladen werden"));
+    QString n1, n2;
+    panel.StorePictures(n1, n2);
+    EXPECT_EQ(n1, "");
+}
+
 TEST_F(OpsPictureTest, NamesFromRecordsAreOnlyResolvedInsideThePictureFolder)
 {
     QDir().mkpath(pictureFolder());
