@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -31,6 +32,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 namespace kw {
@@ -42,6 +44,10 @@ QString handleText(const QWidget* w) { return w ? QString::number(quintptr(w->wi
 QMdiSubWindow* THaupt::addChild(MdiChild* child)
 {
     child->setAttribute(Qt::WA_DeleteOnClose);
+    // The list usually collapsed just before: let the MDI area take its new width first, so the new
+    // window is placed in the space the user will see.
+    if (QLayout* lay = centralWidget() ? centralWidget()->layout() : nullptr)
+        lay->activate();
     QMdiSubWindow* sub = m_mdi->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // Follow the child's caption so that FindChildWindow sees what the user sees.
@@ -66,7 +72,19 @@ QMdiSubWindow* THaupt::addChild(MdiChild* child)
     });
     connect(child, &MdiChild::fieldCardClosed, this, &THaupt::onChildClosed, Qt::QueuedConnection);
     connect(sub, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &THaupt::updateChildCommands); });
+    // A child that closes itself leaves its sub window frame behind: close empty frames as well.
+    connect(child, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            for (QMdiSubWindow* w : m_mdi->subWindowList())
+                if (!w->widget())
+                    w->close();
+        });
+    });
     sub->show();
+    // A window larger than the area is placed partly above or left of it, where no scroll bar reaches
+    // its title bar: keep its top left corner inside.
+    if (sub->x() < 0 || sub->y() < 0)
+        sub->move(std::max(0, sub->x()), std::max(0, sub->y()));
     m_mdi->setActiveSubWindow(sub);
     updateChildCommands();
     return sub;

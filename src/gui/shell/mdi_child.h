@@ -2,6 +2,7 @@
 // Base of every MDI child window. The main window sends its menu and tool-bar commands to the active
 // child through these virtual functions; the child reports its state back through the signals.
 
+#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace kw {
@@ -13,7 +14,14 @@ public:
 
     virtual void printDocument(bool preview) { (void)preview; }
     virtual bool saveDocument() { return true; }
-    virtual void closeDocument() { close(); }
+    // Closes the MDI sub window around the child (which asks the child first), or the child itself.
+    virtual void closeDocument()
+    {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    }
     virtual void copySelection() {}
     virtual void cutSelection() {}
     virtual void pasteClipboard() {}

@@ -283,10 +283,18 @@ TEST_F(HauptWindow, CommandsArePostedToTheActiveChild)
     QApplication::processEvents();
     EXPECT_EQ(child->calls, (QStringList{"print", "preview", "cut", "paste"}));
     haupt->routeClose();
-    QApplication::processEvents();
-    QApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
     EXPECT_EQ(haupt->childCount(), 1);
+    EXPECT_EQ(haupt->mdiArea()->subWindowList().size(), 1); // no empty frame left behind
     EXPECT_TRUE(first->calls.isEmpty());
+
+    // A child closing itself takes its frame with it.
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(haupt->mdiArea()->subWindowList().isEmpty());
 }
 
 TEST_F(HauptWindow, SaveCommandIsEnabledByTheChildAndRoutedToIt)
