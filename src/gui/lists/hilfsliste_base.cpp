@@ -71,8 +71,11 @@ THilfslisteBase::THilfslisteBase(toHilfsliste& list, const QString& caption, con
         p.drawText(rect.adjusted(2, 0, -2, 0), int(Qt::AlignLeft | Qt::AlignVCenter), kAktiv);
     };
     connect(m_grid, &TExCustomStringgrid::DblClick, this, [this](int, int row) {
-        if (row >= 1)
-            EditRow();
+        if (row < 1 || row >= m_grid->RowCount())
+            return;
+        // The row clicked is the row edited, even when the click did not move the cursor first.
+        m_grid->SetRow(row);
+        EditRow();
     });
     connect(m_grid, &TExCustomStringgrid::RowDragged, this, [this](int, int) { setModified(true); });
 

@@ -17,7 +17,9 @@
 #include "report/grid_report.h"
 #include "report/table_data.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -235,6 +237,36 @@ TEST_F(HilfslisteWindow, ClickInColumnZeroTogglesAndEscapeCloses)
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(fileBytes(), fileBefore);
+}
+
+TEST_F(HilfslisteWindow, DoubleClickEditsAndPopupMenuActs)
+{
+    auto w = open();
+    w->resize(900, 300);
+    test::showActive(*w);
+    int runs = 0;
+    w->setDialogRunner([&runs](QDialog& d) {
+        ++runs;
+        EXPECT_EQ(dynamic_cast<THilfDuengerItem&>(d).NameEdit()->text(), QStringLiteral("Harnstoff"));
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseDClick(w->Grid()->viewport(), Qt::LeftButton, {}, w->Grid()->CellRect(1, 2).center());
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(w->Modified()); // cancelled
+
+    QStringList texts;
+    for (QAction* a : w->PopupMenu()->actions())
+        if (!a->isSeparator())
+            texts << a->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Einf\u00FCgen"), QStringLiteral("L\u00F6schen"),
+                                  QStringLiteral("Alle aktivieren"), QStringLiteral("Alle deaktivieren")}));
+    w->PopupMenu()->actions().last()->trigger();
+    EXPECT_FALSE(w->RowEntry(3)->Aktiv());
+    w->Grid()->SetRow(1);
+    w->PopupMenu()->actions().at(1)->trigger(); // Löschen
+    EXPECT_EQ(names(*w), (QStringList{"Harnstoff", "Kali", ">"}));
+    nextAnswer = QMessageBox::No;
+    EXPECT_TRUE(w->close());
 }
 
 TEST_F(HilfslisteWindow, FailedSaveSaysSoAndKeepsTheChanges)
