@@ -670,6 +670,19 @@ void TPflanzenschutzItem::GetData(TArbeiten& products, toArb& fert1, toArb& fert
                 first = false;
             } else {
                 r.setZeilentyp(1);
+                // A product that was on the first row before a row was removed or inserted still carries the
+                // sprayer of the pass: only the main line may.
+                toMAS none;
+                none.MaschinendatenNachArb(r);
+                r.setWasser(0);
+                r.setDuese(QString());
+                r.setDruck(0);
+                r.setGeschw(0);
+                r.setStunden(0);
+                r.setMinuten(0);
+                r.setAnwender(0);
+                r.setBild1(QString());
+                r.setBild2(QString());
             }
             products.Add(r.Clone());
         }

@@ -127,25 +127,41 @@ TEST_F(OpsPflanzenschutzTest, ClearedProductIsDroppedAndFertiliserFollows)
 
 TEST_F(OpsPflanzenschutzTest, RowsRemovedAndInsertedFromThePopUpMenu)
 {
-    addProductRow(1, "Atlantis", "0.5");
-    addProductRow(2, "Biathlon", "1");
-    addProductRow(3, "Cerone", "1");
-    dlg->RemoveRow(2);
-    dlg->RemoveRow(dlg->RowCount()); // the entry row stays
-    EXPECT_EQ(dlg->RowCount(), 3);
-    dlg->InsertRow(1);
-    EXPECT_EQ(dlg->CurrentRow(), 1);
-    type(dlg->ProductBox(), "Duplosan", dlg->AmountEdit());
-    type(dlg->AmountEdit(), "2", dlg->PriceEdit());
-    EXPECT_EQ(dlg->RowCount(), 4);
+    PflanzenschutzListe().at(0)->setMaschine("Spritze");
+    PflanzenschutzListe().at(0)->setMaschKostenStd(30);
+    TPflanzenschutzItem fresh; // the working list copies the product with its sprayer
+    fresh.SetArea(3);
+    fresh.SetData(TArbeiten(), nullptr, nullptr, 2025, 7, 1);
+    dlg.reset();
+    showActive(&fresh);
+    auto addRow = [&](int row, const char* name, const char* amount) {
+        fresh.SelectRow(row);
+        type(fresh.ProductBox(), name, fresh.AmountEdit());
+        type(fresh.AmountEdit(), amount, fresh.PriceEdit());
+    };
+    addRow(1, "Atlantis", "0.5");
+    EXPECT_EQ(fresh.MachineBox()->currentText(), "Spritze");
+    addRow(2, "Biathlon", "1");
+    addRow(3, "Cerone", "1");
+    fresh.RemoveRow(2);
+    fresh.RemoveRow(fresh.RowCount()); // the entry row stays
+    EXPECT_EQ(fresh.RowCount(), 3);
+    fresh.InsertRow(1);
+    EXPECT_EQ(fresh.CurrentRow(), 1);
+    type(fresh.ProductBox(), "Duplosan", fresh.AmountEdit());
+    type(fresh.AmountEdit(), "2", fresh.PriceEdit());
+    EXPECT_EQ(fresh.RowCount(), 4);
     TArbeiten products;
     toArb f1, f2;
-    dlg->GetData(products, f1, f2);
+    fresh.GetData(products, f1, f2);
     ASSERT_EQ(products.Count(), 3);
     EXPECT_EQ(products.at(0)->Bezeichnung(), "Duplosan");
     EXPECT_EQ(products.at(0)->raw[11], 0);
+    EXPECT_EQ(products.at(0)->Maschine(), "Spritze");
     EXPECT_EQ(products.at(1)->Bezeichnung(), "Atlantis");
     EXPECT_EQ(products.at(1)->raw[11], 1);
+    EXPECT_EQ(products.at(1)->Maschine(), "");
+    EXPECT_DOUBLE_EQ(products.at(1)->MKostenStd(), 0);
     EXPECT_EQ(products.at(2)->Bezeichnung(), "Cerone");
 }
 
