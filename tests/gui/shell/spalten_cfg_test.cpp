@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 
 #include "core/base/settings_store.h"
 #include "core/base/user_message.h"
+#include "haupt_test_support.h"
 #include "gui/shell/spalten_cfg.h"
 
 using namespace kw;
@@ -169,4 +171,37 @@ TEST_F(SpaltenCfgTest, Screenshot)
     d.show();
     QApplication::processEvents();
     d.grab().save(out + QStringLiteral("/spalten_cfg.png"));
+}
+
+// "Anzeigespalten" of the main window opens the dialog on the section "Schlagselect" and applies its map.
+class SpaltenCfgHaupt : public kw::testing::HauptFixture {};
+
+TEST_F(SpaltenCfgHaupt, AnzeigespaltenAppliesTheNewMap)
+{
+    openSettingsStore(dir.filePath(QStringLiteral("KRUMWART.ini")));
+    settingsStore().writeString(kSection, QStringLiteral("Mit Sys"), QStringLiteral("1,2,3,4,5,6,7,"));
+    addYear(2024, {{17, 1, "Am Bach", "W-Weizen", "Julius", 3.5}});
+    openWindow(2024);
+    QAction* entry = nullptr;
+    for (QAction* a : haupt->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("Anzeigespalten"))
+            entry = a;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_LE(grid().ColWidths(1), 0); // "Sys" starts hidden
+
+    QStringList presets;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TSpaltenCfg*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        for (int i = 0; i < d->presetBox()->count(); ++i)
+            presets << d->presetBox()->itemText(i);
+        d->choosePreset(QStringLiteral("Mit Sys"));
+        d->accept();
+    });
+    entry->trigger();
+    EXPECT_EQ(presets, QStringList({"Mit Sys"}));
+    EXPECT_EQ(panel().ColumnMap()[0], 1);
+    EXPECT_GT(grid().ColWidths(1), 0);
+    closeSettingsStore();
 }
