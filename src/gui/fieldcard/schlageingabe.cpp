@@ -339,6 +339,8 @@ void TSchlageingabe::SetSchlag(TSchlag5& field, bool chronologisch)
         m_vorfruchtBar->setVisible(opt.vorfruchtanzeige);
         Refill();
         selectModelRow(m_model->firstNewRow());
+        // The window is not at its size yet: start at the top, where the selected row is anyway.
+        m_grid->SetTopRow(1);
         m_grid->setFocus();
     } catch (const std::exception& e) {
         LogError(QStringLiteral("[Schlageingabe] Setschlag ") + errText(e));
@@ -1195,7 +1197,14 @@ TSchlageingabe* openSchlageingabe(THaupt& haupt, TSchlag5& field)
     }
     auto* card = new TSchlageingabe(haupt.store());
     card->SetSchlag(field, haupt.Chronologisch());
-    haupt.addChild(card);
+    QMdiSubWindow* sub = haupt.addChild(card);
+    // Room for the ten columns where the main window has it.
+    const QSize room = haupt.mdiArea()->viewport()->size();
+    // Cascaded below the cards already open, as large as fits.
+    const int step = 24 * ((int(haupt.mdiArea()->subWindowList().size()) - 1) % 8);
+    const QPoint at(step, step);
+    sub->move(at);
+    sub->resize(std::min(1220, std::max(room.width() - at.x(), 600)), std::min(760, std::max(room.height() - at.y(), 400)));
     card->grid()->setFocus();
     return card;
 }

@@ -437,6 +437,8 @@ TEST_F(SchlageingabeTest, MainWindowOpensOneCardPerFieldAndBringsItForward)
     EXPECT_EQ(haupt.mdiArea()->subWindowList().size(), 3);
     auto* active = qobject_cast<TSchlageingabe*>(haupt.activeChild());
     ASSERT_NE(active, nullptr);
+    if (!qEnvironmentVariableIsEmpty("KW_FIELDCARD_MAIN_SHOT"))
+        haupt.grab().save(qEnvironmentVariable("KW_FIELDCARD_MAIN_SHOT"));
     EXPECT_EQ(active->windowTitle(), "Eingabe " + c->Caption());
     // Save is enabled by the card's changes.
     active->selectGridRow(2);
