@@ -45,7 +45,8 @@ bool askTakeOver(QWidget* parent, const QString& question)
 // The steps shared by every kind: look up, else edit a new entry, copy it out and offer it to the list.
 template <class Entry, class Dialog, class List>
 bool neuesElementMit(List& list, int found, tOBaseListe& entry, std::unique_ptr<Entry> neu, QWidget* parent,
-                     bool setQuelle, const std::function<void(tOBaseListe&)>& onCancel,
+                     bool setQuelle, const std::function<void(Entry&)>& nameIt,
+                     const std::function<void(tOBaseListe&)>& onCancel,
                      const std::function<QString(const Entry&)>& nameOf, const QString& frage,
                      const QString& liste)
 {
@@ -58,6 +59,12 @@ bool neuesElementMit(List& list, int found, tOBaseListe& entry, std::unique_ptr<
     }
     neu->setAktiv(true);
     Dialog dlg(parent);
+    if (nameIt) {
+        // A new entry starts from what the dialog offers for one (units, origin, dry matter ...), named
+        // as typed; without this a fresh record's zeros would show units the dialog does not offer.
+        dlg.Store(*neu);
+        nameIt(*neu);
+    }
     dlg.Load(*neu);
     if (runDialog(dlg) != QDialog::Accepted) {
         if (onCancel)
@@ -85,29 +92,27 @@ bool NeuesElement(HilfslistenArt art, tOBaseListe& entry, const QString& text, Q
         switch (art) {
         case HilfslistenArt::Duenger: {
             auto& list = DuengerListe();
-            auto neu = std::make_unique<toDNG>();
-            neu->setName(text.trimmed());
+            const QString name = text.trimmed();
             return neuesElementMit<toDNG, THilfDuengerItem>(
-                list, list.IndexOfName(text), entry, std::move(neu), parent, true,
-                [](tOBaseListe& e) { e.setName(QString()); }, [](const toDNG& e) { return e.Name(); },
+                list, list.IndexOfName(text), entry, std::make_unique<toDNG>(), parent, true,
+                [name](toDNG& e) { e.setName(name); }, [](tOBaseListe& e) { e.setName(QString()); },
+                [](const toDNG& e) { return e.Name(); },
                 QStringLiteral("Soll der D\u00FCnger "),
                 QStringLiteral(" in die Duengemittelliste \u00FCbernommen werden?"));
         }
         case HilfslistenArt::Pflanzenschutz: {
             auto& list = PflanzenschutzListe();
-            auto neu = std::make_unique<tOPSM>();
-            neu->setName(text);
             return neuesElementMit<tOPSM, THilfPFSItem>(
-                list, list.IndexOfName(text), entry, std::move(neu), parent, true, {},
+                list, list.IndexOfName(text), entry, std::make_unique<tOPSM>(), parent, true,
+                [text](tOPSM& e) { e.setName(text); }, {},
                 [](const tOPSM& e) { return e.Name(); }, QStringLiteral("Soll das Mittel "),
                 QStringLiteral(" in die Pflanzenschutzmittelliste \u00FCbernommen werden?"));
         }
         case HilfslistenArt::Frucht: {
             auto& list = FruchtListe();
-            auto neu = std::make_unique<toFRT>();
-            neu->setName(text);
             return neuesElementMit<toFRT, THilfFruchtItem>(
-                list, list.IndexOfName(text), entry, std::move(neu), parent, false, {},
+                list, list.IndexOfName(text), entry, std::make_unique<toFRT>(), parent, false,
+                [text](toFRT& e) { e.setName(text); }, {},
                 [](const toFRT& e) { return e.Name(); }, QStringLiteral("Soll die Frucht "),
                 QStringLiteral(" in die Fruchtliste \u00FCbernommen werden?"));
         }
@@ -121,27 +126,25 @@ bool NeuesElement(HilfslistenArt art, tOBaseListe& entry, const QString& text, Q
                 neu->setMaschine(text);
             }
             return neuesElementMit<toMAS, THilfMaschinenItem>(
-                list, found, entry, std::move(neu), parent, false,
+                list, found, entry, std::move(neu), parent, false, {},
                 [](tOBaseListe& e) { e.setMaschine(QString()); }, [](const toMAS& e) { return e.Maschine(); },
                 QStringLiteral("Soll das Ger\u00E4t "),
                 QStringLiteral(" in die Maschinenliste \u00FCbernommen werden?"));
         }
         case HilfslistenArt::Schlepper: {
             auto& list = SchlepperListe();
-            auto neu = std::make_unique<toMAS>(hSchlepper);
-            neu->setSchlepper(text);
             return neuesElementMit<toMAS, THilfSchlepperItem>(
-                list, list.IndexOfSchlepper(text), entry, std::move(neu), parent, false,
-                [](tOBaseListe& e) { e.setSchlepper(QString()); }, [](const toMAS& e) { return e.Schlepper(); },
+                list, list.IndexOfSchlepper(text), entry, std::make_unique<toMAS>(hSchlepper), parent, false,
+                [text](toMAS& e) { e.setSchlepper(text); }, [](tOBaseListe& e) { e.setSchlepper(QString()); },
+                [](const toMAS& e) { return e.Schlepper(); },
                 QStringLiteral("Soll der Schlepper "),
                 QStringLiteral(" in die Schlepperliste \u00FCbernommen werden?"));
         }
         case HilfslistenArt::Sonstiges: {
             auto& list = SonstigesListe();
-            auto neu = std::make_unique<toSOL>();
-            neu->setName(text);
             return neuesElementMit<toSOL, THilfSonstigesItem>(
-                list, list.IndexOfName(text), entry, std::move(neu), parent, false, {},
+                list, list.IndexOfName(text), entry, std::make_unique<toSOL>(), parent, false,
+                [text](toSOL& e) { e.setName(text); }, {},
                 [](const toSOL& e) { return e.Name(); }, QStringLiteral("Soll  "),
                 QStringLiteral(" in die Liste \u00FCbernommen werden?"));
         }

@@ -3,11 +3,14 @@
 #include "lists_test_support.h"
 
 #include "gui/lists/duenger_item.h"
+#include "core/base/units.h"
 #include "gui/controls/dropped_combo_box.h"
+#include "gui/controls/unit_selector.h"
 #include "gui/controls/num_edit.h"
 #include "gui/lists/maschinen_item.h"
 #include "gui/lists/schlepper_item.h"
 
+#include <QButtonGroup>
 #include <QDialog>
 #include <QPushButton>
 #include <QLineEdit>
@@ -118,6 +121,10 @@ TEST_F(NeuesElementTest, FertiliserNameIsTrimmedAndDialogValuesReachTheCaller)
         [](QDialog& d) {
             auto& dlg = dynamic_cast<THilfDuengerItem&>(d);
             EXPECT_EQ(dlg.NameEdit()->text(), QStringLiteral("Guelle"));
+            // What a new fertiliser starts with, not the zeros of a fresh record.
+            EXPECT_EQ(dlg.HerkunftGroup()->checkedId(), dhZukauf);
+            EXPECT_EQ(dlg.PreisEinheitBox()->Einheit(), eDt);
+            EXPECT_EQ(dlg.EinheitBox()->Einheit(), eKg);
             dlg.GehaltEdit(0)->SetWert(4.5);
             return int(QDialog::Accepted);
         },
@@ -126,6 +133,10 @@ TEST_F(NeuesElementTest, FertiliserNameIsTrimmedAndDialogValuesReachTheCaller)
     EXPECT_TRUE(NeuesElement(HilfslistenArt::Duenger, d, QStringLiteral("  Guelle ")));
     EXPECT_EQ(d.Name(), QStringLiteral("Guelle"));
     EXPECT_EQ(d.Gehalte(0), 4.5);
+    EXPECT_EQ(d.Herkunft(), dhZukauf);
+    EXPECT_EQ(d.PreisEinheit(), eDt);
+    EXPECT_EQ(d.Einheit(), eKg);
+    EXPECT_EQ(d.Umrechnungsfaktor(), 1.0);
     EXPECT_EQ(DuengerListe().Count(), 0);
 }
 
