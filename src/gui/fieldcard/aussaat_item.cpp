@@ -299,6 +299,8 @@ void TAussaatItem::buildUi()
     connect(m_fert, &TDroppedComboBox::OnDatenuebernahme, this, [this](int, const QString& t) { FertDatenuebernahme(t); });
     connect(m_fert, &TDroppedComboBox::OnNeuesElement, this, [this](const QString& t) { FertNeuesElement(t); });
     installEnterFilter();
+    setEnterTarget(m_machine, m_tillage);
+    setEnterTarget(m_tillage, m_ok);
 }
 
 void TAussaatItem::SetArea(double area) { setAreaLimits(area, 0.0001); }

@@ -64,6 +64,8 @@ TBodenbearbeitungItem::TBodenbearbeitungItem(QWidget* parent)
     connect(m_machine, &QComboBox::currentTextChanged, this, [this] { machineTextChanged(); });
     connect(m_mDaten, &QPushButton::clicked, this, [this] { MDatenClick(); });
     installEnterFilter();
+    setEnterTarget(m_machine, m_depth);
+    setEnterTarget(m_depth, m_ok);
     machineTextChanged();
 }
 

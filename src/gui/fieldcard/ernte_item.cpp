@@ -285,6 +285,8 @@ void TErnte2Item::buildUi()
             m_transport->setEditText(m_transportEntry->Maschine());
     });
     installEnterFilter();
+    setEnterTarget(m_machine, m_transportTime);
+    setEnterTarget(m_transport, m_ok);
 }
 
 void TErnte2Item::clearMachineIfEmpty()

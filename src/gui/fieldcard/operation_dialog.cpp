@@ -278,6 +278,10 @@ bool TOperationDialog::eventFilter(QObject* watched, QEvent* event)
             auto* w = qobject_cast<QWidget*>(watched);
             if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view()->isVisible())
                 return false;
+            if (QWidget* to = m_enterTargets.value(w)) {
+                to->setFocus(Qt::TabFocusReason);
+                return true;
+            }
             focusNextChild();
             return true;
         }

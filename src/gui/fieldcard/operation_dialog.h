@@ -7,6 +7,7 @@
 // into records the caller supplies. Messages go through showUserMessage so that tests can answer them.
 
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 
 #include <memory>
@@ -93,6 +94,8 @@ protected:
     // Enter moves to the next control and never closes the dialog.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void installEnterFilter();
+    // Enter in `from` moves to `to` instead of the next control.
+    void setEnterTarget(QWidget* from, QWidget* to) { m_enterTargets.insert(from, to); }
     // A currency field with 2 decimals, a number field, a text field of n characters.
     TNumEdit* moneyEdit(int digits = 8);
     TNumEdit* numberEdit(int decimals, int digits = 8, bool blankZero = true);
@@ -108,6 +111,7 @@ protected:
     QLabel* m_schlaegeLabel = nullptr;
     TNumEdit* m_fieldCount = nullptr;
     QPushButton* m_ok = nullptr;
+    QHash<QWidget*, QWidget*> m_enterTargets;
 };
 
 // Shows an error message with the caption of the dialogs (through showUserMessage).

@@ -291,6 +291,7 @@ void TPflanzenschutzItem::buildUi()
     });
     m_indication->installEventFilter(this);
     installEnterFilter();
+    setEnterTarget(m_machine, m_ok);
 }
 
 bool TPflanzenschutzItem::eventFilter(QObject* watched, QEvent* event)

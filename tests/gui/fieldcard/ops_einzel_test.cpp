@@ -57,6 +57,29 @@ TEST_F(OpsEinzelTest, TillageWithoutMachineIsRefused)
     EXPECT_EQ(messages().value(0), "Die Daten sind unvollständig!");
 }
 
+TEST_F(OpsEinzelTest, EnterInTheTillageMachineJumpsToTheDepthAndThenToOk)
+{
+    TBodenbearbeitungItem d;
+    d.SetArea(3);
+    toArb rec(aBBA, false, 0, 1, 2025);
+    d.SetData(rec);
+    showActive(&d);
+    d.MachineBox()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    typeText(d.MachineBox(), "Kreiselegge");
+    QTest::keyClick(d.MachineBox(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), d.DepthEdit());
+    typeText(d.DepthEdit(), "12");
+    QTest::keyClick(d.DepthEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(d.OkButton()));
+    EXPECT_TRUE(d.isVisible()); // Enter in a field never closes the dialog
+    d.GetData(rec);
+    EXPECT_EQ(rec.Tiefe(), 12);
+    EXPECT_EQ(rec.Maschine(), "Kreiselegge");
+}
+
 TEST_F(OpsEinzelTest, OtherWorkPricedPerHectare)
 {
     TSonstigeItem d;
