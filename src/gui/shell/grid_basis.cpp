@@ -16,8 +16,10 @@
 #include <QVBoxLayout>
 
 #include "core/base/log.h"
+#include "core/base/settings_store.h"
 #include "core/base/user_message.h"
 #include "gui/controls/ex_stringgrid.h"
+#include "gui/shell/spalten_cfg.h"
 #include "report/grid_report.h"
 
 namespace kw {
@@ -256,6 +258,15 @@ void TGridBasis::SetColumnDialog(std::function<void()> openDialog)
 {
     m_columnDialog = std::move(openDialog);
     SpaltenEinstellen->setEnabled(bool(m_columnDialog));
+}
+
+void TGridBasis::SetColumnDialog(const QString& section, const QStringList& names, std::vector<int>* map,
+                                 std::function<void()> apply)
+{
+    SetColumnDialog([this, section, names, map, apply] {
+        if (map && TSpaltenCfg::Execute(this, settingsStore(), section, *map, names) && apply)
+            apply();
+    });
 }
 
 TableData TGridBasis::tableFromGrid(const TExCustomStringgrid& grid, const TExCustomStringgrid* sums)

@@ -5,7 +5,9 @@
 // scrolls both together, switches between ha and ar display, prints through the grid report and
 // exports the table as CSV or PDF from the context menu.
 
+#include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "gui/shell/mdi_child.h"
 #include "report/table_data.h"
@@ -69,6 +71,10 @@ public:
     // Enables "Spalten einstellen" and attaches the column dialog that it opens; an empty function
     // disables the item again.
     void SetColumnDialog(std::function<void()> openDialog);
+    // The usual case: "Spalten einstellen" opens "Spalten Konfiguration" on the presets of `section` for
+    // the window's column map (one signed grid position per name, kept by the window); apply runs after OK.
+    void SetColumnDialog(const QString& section, const QStringList& names, std::vector<int>* map,
+                         std::function<void()> apply);
 
     // The window's table: main grid columns with a width above 0, and the sum rows while they are shown.
     TableData tableData() const;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -21,6 +22,8 @@
 #include "core/base/user_message.h"
 #include "gui/controls/ex_stringgrid.h"
 #include "gui/shell/grid_basis.h"
+#include "gui/shell/spalten_cfg.h"
+#include "core/base/settings_store.h"
 #include "report/grid_report.h"
 
 using namespace kw;
@@ -96,6 +99,37 @@ TEST(TGridBasis, NewWindowHasNoAreaItemsNoChangesAndNoColumnDialog)
     EXPECT_EQ(opened, 1);
     w.SetColumnDialog({});
     EXPECT_FALSE(w.SpaltenEinstellen->isEnabled());
+}
+
+TEST(TGridBasis, SpaltenEinstellenOpensTheColumnDialogForTheWindowsMap)
+{
+    QTemporaryDir dir;
+    openSettingsStore(dir.filePath(QStringLiteral("KRUMWART.ini")));
+    TGridBasis w;
+    std::vector<int> map{1, 2, -3};
+    int applied = 0;
+    w.SetColumnDialog(QStringLiteral("Flaechenverz"), {"Schlag", "Fläche", "Pächter"}, &map, [&] { ++applied; });
+    EXPECT_TRUE(w.SpaltenEinstellen->isEnabled());
+
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<TSpaltenCfg*>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    w.SpaltenEinstellen->trigger();
+    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(map, std::vector<int>({1, 2, -3}));
+
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<TSpaltenCfg*>(QApplication::activeModalWidget())) {
+            d->list()->item(2)->setCheckState(Qt::Checked);
+            d->moveLine(0, 2);
+            d->accept();
+        }
+    });
+    w.SpaltenEinstellen->trigger();
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(map, std::vector<int>({3, 2, 1}));
+    closeSettingsStore();
 }
 
 TEST(TGridBasis, AreaDisplayToggleSwitchesDecimalsAndRefills)
