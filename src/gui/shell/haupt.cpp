@@ -182,7 +182,8 @@ void THaupt::setHoftorVisible(bool visible)
 }
 
 void THaupt::setListToggleEnabled(bool on) { m_panel->toggleButton()->setEnabled(on); }
-void THaupt::setBrowseEnabled(bool on) { m_tbBlaettern->setEnabled(on); }
+// The browse button is only offered once the browse window exists in this program.
+void THaupt::setBrowseEnabled(bool on) { m_tbBlaettern->setEnabled(on && hasOpener(QStringLiteral("blaettern"))); }
 
 // ---- openers ---------------------------------------------------------------------------------------------
 
@@ -212,6 +213,11 @@ void THaupt::refreshMenuOpeners()
         a->setEnabled(hasOpener(a->data().toString()));
     if (m_fmFlur)
         m_fmFlur->setEnabled(hasOpener(QStringLiteral("flurstuecke")));
+    // Tool buttons that only open a window ("Rechner", "Notizblock").
+    if (m_toolBar)
+        for (QAction* a : m_toolBar->actions())
+            if (const QString id = a->data().toString(); !id.isEmpty())
+                a->setEnabled(hasOpener(id));
 }
 
 void THaupt::runMenuId(const QString& id)
@@ -325,7 +331,7 @@ void THaupt::EnableFieldCommands(bool on)
     m_menuSammel->menuAction()->setEnabled(on);
     m_tbOeffnen->setEnabled(on);
     if (on)
-        m_tbBlaettern->setEnabled(true);
+        setBrowseEnabled(true);
 }
 
 bool THaupt::showParked() const { return m_actParkedShown->isChecked(); }
@@ -396,7 +402,7 @@ void THaupt::YearChange()
         }
         const TOSchlaege* y = m_store->GetYear(m_erntejahr);
         m_tbOeffnen->setEnabled(y && y->Count() > 0);
-        m_tbBlaettern->setEnabled(m_tbBlaettern->isEnabled() || m_tbOeffnen->isEnabled());
+        setBrowseEnabled(m_tbBlaettern->isEnabled() || m_tbOeffnen->isEnabled());
     }
     m_panel->Fill(m_store->GetYear(m_erntejahr), showParked());
     programSettings().Erntejahr = m_erntejahr;

@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <tuple>
 
 namespace kw {
 
@@ -236,10 +237,13 @@ void THaupt::buildToolBar()
     connect(add(st->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Drucken")), &QAction::triggered,
             this, [this] { routePrint(false); });
     m_toolBar->addSeparator();
-    connect(add(st->standardIcon(QStyle::SP_ComputerIcon), QStringLiteral("Rechner")), &QAction::triggered, this,
-            [this] { runMenuId(QStringLiteral("rechner")); });
-    connect(add(st->standardIcon(QStyle::SP_FileDialogInfoView), QStringLiteral("Notizblock")), &QAction::triggered,
-            this, [this] { runMenuId(QStringLiteral("notiz")); });
+    for (const auto& [icon, hint, id] : {std::tuple{QStyle::SP_ComputerIcon, "Rechner", "rechner"},
+                                         std::tuple{QStyle::SP_FileDialogInfoView, "Notizblock", "notiz"}}) {
+        QAction* a = add(st->standardIcon(icon), QString::fromLatin1(hint));
+        const QString menuId = QString::fromLatin1(id);
+        a->setData(menuId);
+        connect(a, &QAction::triggered, this, [this, menuId] { runMenuId(menuId); });
+    }
 }
 
 } // namespace kw

@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace kw::testing {
@@ -50,6 +51,12 @@ TEST_F(HauptWindow, ListsTheYearInListOrderWithHeaders)
     EXPECT_TRUE(grid().isColumnHidden(1)); // "Sys" hidden at start
     EXPECT_EQ(haupt->listMode(), 1);
     EXPECT_TRUE(haupt->openFieldToolAction()->isEnabled());
+    // Tool buttons of windows that are not built are not offered.
+    EXPECT_EQ(haupt->browseToolAction()->isEnabled(), THaupt::hasOpener(QStringLiteral("blaettern")));
+    for (QAction* a : haupt->findChildren<QToolBar*>().value(0)->actions())
+        if (a->toolTip() == QStringLiteral("Rechner") || a->toolTip() == QStringLiteral("Notizblock")) {
+            EXPECT_EQ(a->isEnabled(), THaupt::hasOpener(a->data().toString())) << a->toolTip().toStdString();
+        }
 }
 
 TEST_F(HauptWindow, EmptyYearShowsOneEmptyRowAndDoubleClickSaysSo)
