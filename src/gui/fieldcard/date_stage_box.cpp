@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include <cmath>
+
 namespace kw {
 
 TDateStageBox::TDateStageBox(QWidget* parent)
@@ -43,11 +45,18 @@ void TDateStageBox::SetDate(const QDate& date)
     m_date->setDate(date.isValid() ? date : today());
 }
 
-double TDateStageBox::DayNumber() const { return DateToDouble(m_date->date()); }
+double TDateStageBox::DayNumber() const
+{
+    const double day = DateToDouble(m_date->date());
+    if (m_loaded > 0 && std::floor(m_loaded) == day)
+        return m_loaded;
+    return day;
+}
 
 void TDateStageBox::SetDayNumber(double dayNumber)
 {
     SetDate(dayNumber > 0 ? DoubleToDate(dayNumber) : QDate());
+    m_loaded = dayNumber > 0 && DoubleToDate(dayNumber).isValid() ? dayNumber : 0;
 }
 
 int TDateStageBox::Stadium() const { return m_stage->value(); }

@@ -27,6 +27,8 @@ public:
 
 private:
     QDateEdit* m_date = nullptr;
+    // The stored day number last shown: its time of day survives as long as the day is not changed.
+    double m_loaded = 0;
     QSpinBox* m_stage = nullptr;
 };
 

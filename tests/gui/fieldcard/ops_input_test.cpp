@@ -254,6 +254,25 @@ TEST_F(OpsInputTest, NewNamesBecomeEntriesThroughTheNewEntryRoutine)
     EXPECT_DOUBLE_EQ(r1.MKostenHa(), 5);
 }
 
+TEST_F(OpsInputTest, TimeOfDayOfAStoredDateSurvivesUntilTheDayIsChanged)
+{
+    const double stored = DateToDouble(QDate(2025, 4, 2)) + 0.75;
+    toArb rec(aBBA, false, 0, 3, 2025);
+    rec.setBelegt(true);
+    rec.setDatum(stored);
+    rec.setBezeichnung("Kreiselegge");
+    rec.setMaschine("Kreiselegge");
+    TBodenbearbeitungItem d;
+    d.SetArea(2);
+    d.SetData(rec);
+    toArb out = rec;
+    d.GetData(out);
+    EXPECT_DOUBLE_EQ(out.Datum(), stored);
+    d.DateBox()->SetDate(QDate(2025, 4, 3));
+    d.GetData(out);
+    EXPECT_DOUBLE_EQ(out.Datum(), DateToDouble(QDate(2025, 4, 3)));
+}
+
 TEST_F(OpsInputTest, ReopenedSowingWithDressingKeepsItsDrill)
 {
     toArb s(aSAT, false, 0, 3, 2025);
