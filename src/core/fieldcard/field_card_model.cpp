@@ -2,6 +2,7 @@
 
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
+#include "core/base/user_message.h"
 #include "core/base/units.h"
 #include "core/base/utils.h"
 #include "core/fertiliser/bodenanalyse.h"
@@ -814,6 +815,17 @@ int FieldCardModel::paste()
 
 bool FieldCardModel::save()
 {
+    if (m_store) {
+        // The field may have been deleted (or its year) while the card was open: write nowhere then.
+        const TOSchlaege* y = m_store->GetYear(m_work->Erntejahr());
+        const int idx = y ? y->FindIndex(m_work->SchlagNr(), m_work->Teil()) : -1;
+        if (idx < 0 || y->at(idx) != &m_stored) {
+            LogError(QStringLiteral("[Schlageingabe] Speichern: Schlag ") + m_work->Name() + QStringLiteral(" nicht mehr vorhanden"));
+            showUserMessage(MessageKind::Error, QStringLiteral("Der Schlag ") + m_work->Name()
+                                + QStringLiteral(" ist im Erntejahr nicht mehr vorhanden. Die Eingaben können nicht gespeichert werden."));
+            return false;
+        }
+    }
     m_work->WriteBackWorkingCopy(m_stored);
     bool ok = true;
     if (m_store) {

@@ -1,6 +1,7 @@
 // The field card's rows, numbers and edits without a window.
 
 #include "core/base/program_settings.h"
+#include "core/base/user_message.h"
 #include "core/base/units.h"
 #include "core/base/utils.h"
 #include "core/fieldcard/field_card_model.h"
@@ -325,6 +326,25 @@ TEST_F(FieldCardModelTest, SaveWritesTheYearAndReloadFindsTheRecords)
         got << a->Bezeichnung();
     EXPECT_EQ(got, (QStringList{"Pflug", "KAS", "Kieserit", "Winterweizen", "Atlantis", "Beratung", "Winterweizen"}));
     EXPECT_DOUBLE_EQ(f->Arbeiten.at(5)->Preis(), 12.5);
+}
+
+TEST_F(FieldCardModelTest, SavingAFieldThatWasDeletedMeanwhileWritesNothing)
+{
+    QStringList shown;
+    const auto previous = setUserMessageHandler([&](MessageKind, const QString& text, MessageButtons) {
+        shown << text;
+        return MessageResult::Ok;
+    });
+    auto* other = year->Add(std::make_unique<TSchlag5>(9, 2025, 1));
+    other->setName("Weg");
+    FieldCardModel m(*other, &store, opts());
+    m.insertNote(1, "x");
+    year->RemoveAt(year->FindIndex(9, 1)); // frees the field
+    EXPECT_FALSE(m.save());
+    EXPECT_TRUE(m.changed());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains("nicht mehr vorhanden"));
+    setUserMessageHandler(previous);
 }
 
 TEST_F(FieldCardModelTest, ColumnCellsOfAnOperationRow)
