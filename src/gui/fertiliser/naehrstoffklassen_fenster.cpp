@@ -7,6 +7,7 @@
 #include "gui/shell/enter_as_tab.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -320,10 +321,17 @@ bool TNaehrstoffklassenFenster::askSave()
                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel)
         return false;
-    if (answer == QMessageBox::Yes)
-        m_table.Save();
-    else
+    if (answer == QMessageBox::Yes) {
+        // A table that did not reach the file stays open with its changes, so nothing is lost unseen.
+        if (!m_table.Save()) {
+            QMessageBox::critical(this, windowTitle(),
+                                  QStringLiteral("Die Nährstoffklassen konnten nicht nach %1 gespeichert werden.")
+                                      .arg(QDir::toNativeSeparators(m_table.filePath())));
+            return false;
+        }
+    } else {
         m_table.Load();
+    }
     return true;
 }
 

@@ -148,6 +148,37 @@ TEST_F(NaehrstoffklassenGui, AddingATakenSoilTypeIsRefusedThenCloseAsksToSave)
     EXPECT_EQ(reread.rows(nsB).size(), 1u);
 }
 
+// A save that fails says so and keeps the window open with the changes.
+TEST_F(NaehrstoffklassenGui, FailedSaveIsReportedAndKeepsTheWindowOpen)
+{
+    TNaehrstoffklassen table(dir.filePath(QStringLiteral("fehlt")));
+    TNaehrstoffklassenFenster w(table);
+    w.show();
+    for (int s = 0; s < 8; ++s)
+        w.soilBox(s)->setChecked(s == 4);
+    w.Hinzufuegen();
+    ASSERT_TRUE(table.modified());
+    QString question, error;
+    answerNextBox(QMessageBox::Yes, &question);
+    QTimer::singleShot(50, [&error] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        error = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    w.accept();
+    EXPECT_EQ(question, QStringLiteral("Nährstoffklassen abspeichern"));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Die Nährstoffklassen konnten nicht"))) << error.toStdString();
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(table.modified());
+    EXPECT_EQ(table.rows(nsP2O5).size(), 1u);
+    // No: the changes are dropped and the window closes.
+    answerNextBox(QMessageBox::No);
+    w.accept();
+    EXPECT_FALSE(w.isVisible());
+}
+
 TEST_F(NaehrstoffklassenGui, AbbrechenReloadsTheFile)
 {
     TNaehrstoffklassen table(dir.path());
