@@ -137,6 +137,14 @@ QList<TitledTable> HilfslistenTables(THilfslisten& h)
                              t << e.Bank() << e.IBAN();
                          return t;
                      });
+    TitledTable users;
+    users.title = QStringLiteral("Pflanzenschutz-Anwender");
+    users.table.headers = {QStringLiteral("Nr."), QStringLiteral("Name")};
+    users.table.widths = {35, 250};
+    users.table.alignments = {ReportAlign::Right, ReportAlign::Left};
+    for (int i = 0; i < TPSMAnwender::Count; ++i)
+        users.table.rows << QStringList{QString::number(i + 1), h.Anwender.Name(i)};
+    out << users;
     return out;
 }
 

@@ -120,7 +120,8 @@ TEST(CliPdf, ListsAndExportPrintTheirTables)
     EXPECT_TRUE(r.out.isEmpty());
     QString text = pdfText(lists);
     for (const char* s : {"Liste Düngemittel", "KAS 27 % N", "Pflanzenschutzmittel", "Liste Anbaufrüchte",
-                          "Liste Maschinen", "Liste Schlepper", "Sonstiges", "Verpächter", "(X)"})
+                          "Liste Maschinen", "Liste Schlepper", "Sonstiges", "Verpächter", "(X)",
+                          "Pflanzenschutz-Anwender"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
 
     // With a format asked for, the JSON output stays as it was.
