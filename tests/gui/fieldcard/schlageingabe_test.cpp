@@ -12,6 +12,8 @@
 #include "gui/controls/dropped_combo_box.h"
 #include "gui/controls/ex_stringgrid.h"
 #include "gui/controls/num_edit.h"
+#include "gui/fertiliser/bodenanalyse_dlg.h"
+#include "gui/fertiliser/humus_dlg.h"
 #include "gui/fieldcard/aussaat_item.h"
 #include "gui/fieldcard/duengung_item.h"
 #include "gui/fieldcard/entry_editors.h"
@@ -588,6 +590,42 @@ TEST_F(SchlageingabeTest, SowingPassPlacesItsCompanionsAndFillsTheHeaderCrop)
     EXPECT_EQ(b->AnbauFrucht(), "Winterweizen");
     for (const auto& r : b->Arbeiten)
         EXPECT_EQ(r->Gruppe(), b->Arbeiten.at(0)->Gruppe());
+}
+
+TEST_F(SchlageingabeTest, SoilAndHumusAnalysesGoIntoTheWorkingCopy)
+{
+    auto card = open(*a);
+    answerDialog<TBodenanalyse>([](TBodenanalyse& d) {
+        d.phEdit()->SetWert(6.4);
+        d.valueEdit(2)->SetWert(18);
+        d.accept();
+    });
+    card->editSoilAnalysis();
+    EXPECT_TRUE(card->hasUnsavedChanges());
+    EXPECT_TRUE(card->headerLabel2()->text().contains("ph-Wert : 6.4")) << card->headerLabel2()->text().toStdString();
+    answerDialog<THumusDlg>([](THumusDlg& d) {
+        d.humusEdit()->SetWert(2.8);
+        d.accept();
+    });
+    card->editHumus();
+    EXPECT_TRUE(card->headerLabel2()->text().endsWith("Humus: 2.8 %"));
+    EXPECT_DOUBLE_EQ(a->ph(), 0); // only the working copy so far
+    ASSERT_TRUE(card->Save());
+    EXPECT_DOUBLE_EQ(a->ph(), 6.4);
+    EXPECT_DOUBLE_EQ(a->BU(0), 18);
+    EXPECT_DOUBLE_EQ(a->BU(9), 2.8);
+}
+
+TEST_F(SchlageingabeTest, HeaderBoxesAreWrittenBackTrimmed)
+{
+    auto card = open(*a);
+    typeInto(card->cropBox(), "  Winterweizen ", card->varietyBox());
+    typeInto(card->noteEdit(), "Quecke am Rand", card->catchCropBox());
+    EXPECT_TRUE(card->hasUnsavedChanges());
+    ASSERT_TRUE(card->Save());
+    EXPECT_EQ(a->AnbauFrucht(), "Winterweizen");
+    EXPECT_EQ(a->SchlagMemo(), "Quecke am Rand");
+    EXPECT_FALSE(card->hasUnsavedChanges());
 }
 
 TEST_F(SchlageingabeTest, DemoFieldOpensWithASeasonOfWork)
