@@ -100,6 +100,31 @@ TEST_F(OpsErnteTest, ThreeDeliveriesGiveTheTotalsAndFourRecords)
     EXPECT_EQ(again.DeliveryRowCount(), 3);
 }
 
+TEST_F(OpsErnteTest, TransportMachineWithItsTractorAndTime)
+{
+    type(dlg->YieldEdit(), "80", dlg->PriceEdit());
+    type(dlg->HarvestTimeEdit(), "2:00", dlg->MachineBox());
+    type(dlg->MachineBox(), "Mähdrescher", dlg->TransportBox());
+    type(dlg->TransportBox(), "Kreiselegge", dlg->TransportTimeEdit());
+    type(dlg->TransportTimeEdit(), "0:45", dlg->OkButton());
+    QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    ASSERT_EQ(dlg->result(), QDialog::Accepted) << messages().join("|").toStdString();
+    TArbeiten out;
+    dlg->GetData(out);
+    ASSERT_EQ(out.Count(), 1);
+    const toArb& m = *out.at(0);
+    EXPECT_EQ(m.Stunden(), 2);
+    EXPECT_EQ(m.raw[936], 0);
+    EXPECT_EQ(m.raw[937], 45);
+    EXPECT_EQ(m.TransportMaschine(), "Kreiselegge");
+    EXPECT_EQ(m.TransportSchlepper(), "Fendt");
+    EXPECT_DOUBLE_EQ(getF64(m.bytes(), 998), 40);  // tractor per hour
+    EXPECT_DOUBLE_EQ(getF64(m.bytes(), 1006), 25); // machine per ha
+    EXPECT_EQ(m.Maschine(), "Mähdrescher");
+    EXPECT_DOUBLE_EQ(m.MKostenStd(), 150);
+    EXPECT_DOUBLE_EQ(m.Menge(), 80);
+}
+
 TEST_F(OpsErnteTest, BadDeliveryInputIsRefusedAndNothingIsLost)
 {
     ASSERT_TRUE(dlg->SetMode(TErnte2Item::Einzel));
