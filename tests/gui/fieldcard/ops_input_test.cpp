@@ -273,6 +273,40 @@ TEST_F(OpsInputTest, TimeOfDayOfAStoredDateSurvivesUntilTheDayIsChanged)
     EXPECT_DOUBLE_EQ(out.Datum(), DateToDouble(QDate(2025, 4, 3)));
 }
 
+TEST_F(OpsInputTest, MachineDataOpensOnTheWorkingEntryAndForVariableTractors)
+{
+    // a machine whose tractor is chosen per pass opens the machine data at once
+    auto var = std::make_unique<toMAS>();
+    var->setMaschine("Düngerstreuer");
+    var->setMaschKostenHa(4);
+    var->setSchlepperzuordnung(szVariabel);
+    var->setAktiv(true);
+    MaschinenListe().Add(std::move(var));
+    QStringList opened;
+    setMachineDataEditor([&](QWidget*, toMAS& entry, bool withTractor) {
+        opened << entry.Maschine() + (withTractor ? "+S" : "");
+        entry.setSchlepper("Deutz");
+        entry.setSchlepperKostenStd(55);
+        return true;
+    });
+    TDuengungItem d;
+    d.SetArea(2);
+    toArb r1(aGRD, false, 0, 3, 2025), r2, r3;
+    d.SetData(&r1, nullptr, nullptr);
+    showActive(&d);
+    type(d.FertiliserBox(0), "KAS", d.MachineBox());
+    type(d.MachineBox(), "Düngerstreuer", d.EinstellungEdit());
+    EXPECT_EQ(opened, QStringList({"Düngerstreuer+S"}));
+    EXPECT_TRUE(d.MDatenButton()->isEnabled());
+    QTest::mouseClick(d.MDatenButton(), Qt::LeftButton);
+    EXPECT_EQ(opened.size(), 2);
+    d.GetData(r1, r2, r3);
+    EXPECT_EQ(r1.Maschine(), "Düngerstreuer");
+    EXPECT_DOUBLE_EQ(r1.MKostenHa(), 4);
+    EXPECT_EQ(r1.Maschine2(), "Deutz");
+    EXPECT_DOUBLE_EQ(r1.SKostenStd(), 55);
+}
+
 TEST_F(OpsInputTest, ReopenedSowingWithDressingKeepsItsDrill)
 {
     toArb s(aSAT, false, 0, 3, 2025);
