@@ -35,6 +35,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -1137,9 +1138,9 @@ bool TSchlageingabe::eventFilter(QObject* watched, QEvent* ev)
         m_grid->MouseToCell(me->position().toPoint(), col, row);
         if (m_noteEditor->isVisible())
             finishNoteEdit();
-        if (row >= 1) {
+        // Ctrl and Shift clicks mark rows for copying; only a plain click selects the pass.
+        if (row >= 1 && !(me->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
             QMetaObject::invokeMethod(this, [this, col, row] { onGridClicked(col, row); }, Qt::QueuedConnection);
-        }
     }
     return MdiChild::eventFilter(watched, ev);
 }

@@ -343,6 +343,20 @@ TEST_F(SchlageingabeTest, CopyAndPasteBetweenTwoCardsScalesTheTime)
     EXPECT_EQ(b->Arbeiten.Count(), 0);
 }
 
+TEST_F(SchlageingabeTest, MarkedRowsAreCopiedTogether)
+{
+    auto card = open(*a);
+    QWidget* vp = card->grid()->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, card->grid()->CellRect(1, 2).center()); // Pflug
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, card->grid()->CellRect(1, 5).center()); // KAS
+    QApplication::processEvents();
+    EXPECT_EQ(card->grid()->MarkedRows(), (std::vector<int>{2, 5}));
+    card->copySelection();
+    ASSERT_EQ(FieldCardModel::clipboardCount(), 2);
+    EXPECT_EQ(FieldCardModel::clipboard().at(0)->Maschine(), "Pflug");
+    EXPECT_EQ(FieldCardModel::clipboard().at(1)->Bezeichnung(), "KAS");
+}
+
 TEST_F(SchlageingabeTest, TypedCharacterStartsANoteRow)
 {
     auto card = open(*a);
