@@ -307,6 +307,20 @@ TEST_F(OpsInputTest, MachineDataOpensOnTheWorkingEntryAndForVariableTractors)
     EXPECT_DOUBLE_EQ(r1.SKostenStd(), 55);
 }
 
+TEST_F(OpsInputTest, BoxesOfferOnlyTheActiveEntriesInListOrder)
+{
+    addFertiliser("Thomaskali", 0, 8, 15, eDt, 20, eDt, 1.0);
+    DuengerListe().at(DuengerListe().Count() - 1)->setAktiv(false);
+    MaschinenListe().at(0)->setAktiv(false); // Streuer
+    TDuengungItem d;
+    QStringList names;
+    for (int i = 0; i < d.FertiliserBox(0)->count(); ++i)
+        names << d.FertiliserBox(0)->itemText(i);
+    EXPECT_EQ(names, QStringList({"KAS", "AHL", "PK 10-20"}));
+    EXPECT_EQ(d.MachineBox()->findText("Streuer"), -1);
+    EXPECT_GE(d.MachineBox()->findText("Spritze"), 0);
+}
+
 TEST_F(OpsInputTest, ReopenedSowingWithDressingKeepsItsDrill)
 {
     toArb s(aSAT, false, 0, 3, 2025);
