@@ -224,7 +224,10 @@ void TExCustomStringgrid::ClearCells()
         m_rows[r] = RowData();
     m_rowObjects.clear();
     m_marks.clear();
+    // New contents are in no sorted order: the next header click sorts ascending again.
+    m_lastSortCol = -1;
     EndUpdate();
+    updateHeader();
     Q_EMIT MarksChanged();
 }
 

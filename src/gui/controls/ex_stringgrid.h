@@ -87,7 +87,8 @@ public:
     void SetRows(int row, const QStringList& texts);
     void* Objects(int col, int row) const; // the grid's own object per cell
     void SetObjects(int col, int row, void* obj);
-    // Empties every cell of the data rows (not the header) and drops row objects and marks; keeps RowCount.
+    // Empties every cell of the data rows (not the header), drops row objects and marks and forgets the
+    // last sorted column; keeps RowCount.
     void ClearCells();
     // Bulk changes without a repaint per cell.
     void BeginUpdate();

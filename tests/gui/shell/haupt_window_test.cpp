@@ -184,9 +184,13 @@ TEST_F(HauptWindow, HeaderSortByNameAndCropWithTieRules)
         crops << panel().fieldAt(r)->AnbauFrucht() + QLatin1Char('/') + panel().fieldAt(r)->Sorte();
     EXPECT_EQ(crops, (QStringList{"Raps/", "Wintergerste/Sandra", "Winterweizen/Akteur", "Winterweizen/Akteur",
                                   "Winterweizen/Patras", "Zuckerrüben/"}));
-    // a year change restores the list order
+    // a year change restores the list order, and the next click on a column sorts ascending
+    grid().HeadSort(nameCol);
     haupt->YearChange();
     EXPECT_EQ(names().first(), QStringLiteral("Kirchacker/1"));
+    EXPECT_EQ(grid().SortedColumn(), -1);
+    grid().HeadSort(nameCol);
+    EXPECT_EQ(names().first(), QStringLiteral("Am Hang/1"));
 }
 
 TEST_F(HauptWindow, SelectionModeMarksWithCtrlAndShiftAndSumsTheArea)
