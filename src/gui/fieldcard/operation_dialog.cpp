@@ -14,6 +14,7 @@
 #include "gui/fieldcard/date_stage_box.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -277,6 +278,9 @@ bool TOperationDialog::eventFilter(QObject* watched, QEvent* event)
         if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && ke->modifiers() == Qt::NoModifier) {
             auto* w = qobject_cast<QWidget*>(watched);
             if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view()->isVisible())
+                return false;
+            // A grid's cell editor passes Enter on to the grid's viewport: there it commits the cell.
+            if (qobject_cast<QAbstractItemView*>(w) || (w && qobject_cast<QAbstractItemView*>(w->parentWidget())))
                 return false;
             if (QWidget* to = m_enterTargets.value(w)) {
                 to->setFocus(Qt::TabFocusReason);

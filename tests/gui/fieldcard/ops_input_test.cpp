@@ -362,6 +362,8 @@ TEST_F(OpsInputTest, DeliveriesTypedIntoTheGridWithTheKeyboard)
         typeText(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
+        // Enter commits the cell and stays in the grid
+        EXPECT_EQ(QApplication::focusWidget(), g) << row << "/" << col;
     };
     typeCell(0, 0, "100");
     typeCell(0, 1, "14");
