@@ -22,6 +22,7 @@
 #include "gui/fieldcard/schlageingabe_report.h"
 #include "gui/fieldcard/sonstige_item.h"
 #include "gui/shell/haupt.h"
+#include "gui/shell/spalten_cfg.h"
 #include "report/report_output.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -532,6 +534,24 @@ TEST_F(SchlageingabeTest, ColumnConfigurationFromTheSettings)
     ASSERT_EQ(card->grid()->ColCount(), 4);
     EXPECT_EQ(card->grid()->Rows(0), (QStringList{"Bezeichnung", "Datum", "Preis", "Summe/ha"}));
     EXPECT_EQ(card->grid()->Cells(0, 2), "Pflug");
+}
+
+TEST_F(SchlageingabeTest, ColumnDialogHidesAColumnAndTheNextCardKeepsIt)
+{
+    auto card = open(*a);
+    answerDialog<TSpaltenCfg>([](TSpaltenCfg& d) {
+        ASSERT_EQ(d.list()->count(), 10);
+        EXPECT_EQ(d.list()->item(3)->text(), "Zusatz");
+        d.list()->item(3)->setCheckState(Qt::Unchecked);
+        d.accept();
+    });
+    card->configureColumns();
+    EXPECT_EQ(card->grid()->ColCount(), 9);
+    EXPECT_FALSE(card->grid()->Rows(0).contains("Zusatz"));
+    EXPECT_EQ(card->grid()->Cells(1, 2), "Pflug"); // still drawn from the right logical columns
+    card.reset();
+    auto next = open(*b);
+    EXPECT_EQ(next->grid()->ColCount(), 9);
 }
 
 TEST_F(SchlageingabeTest, HarvestFurtherRecordsFoldAwayAndArrowsSkipThem)
