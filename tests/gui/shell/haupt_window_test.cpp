@@ -496,5 +496,29 @@ TEST_F(HauptWindow, ClosingSavesChangedYearsEvenWhenEmptied)
     EXPECT_TRUE(reread.GetYear(2025)->at(1)->Geparkt());
 }
 
+
+// ColumnMap places the logical columns; headers, widths and sorting follow it.
+TEST_F(HauptWindow, ColumnMapPlacesHeadersAndSorting)
+{
+    addYear(2024, kFarm);
+    openWindow(2024);
+    // "Sys" shown at grid column 1, "Frucht" and "Name" swapped, "Sorte" hidden at its place.
+    panel().setColumnMap({1, 2, 5, 4, 3, -6, 7});
+    haupt->ApplyColumnMap();
+    EXPECT_EQ(grid().Cells(1, 0), QStringLiteral("Sys"));
+    EXPECT_FALSE(grid().isColumnHidden(1));
+    EXPECT_EQ(grid().Cells(3, 0), QStringLiteral("Frucht"));
+    EXPECT_EQ(grid().Cells(5, 0), QStringLiteral("Name"));
+    EXPECT_EQ(grid().Cells(6, 0), QStringLiteral("Sorte"));
+    EXPECT_TRUE(grid().isColumnHidden(6));
+    EXPECT_EQ(panel().logicalColumn(6), -1);
+    grid().HeadSort(5); // grid column 5 now holds "Name"
+    EXPECT_EQ(names().first(), QStringLiteral("Am Hang/1"));
+    grid().HeadSort(1); // "Sys": SchlagNr
+    EXPECT_EQ(panel().fieldAt(1)->SchlagNr(), 1);
+    grid().HeadSort(1);
+    EXPECT_EQ(panel().fieldAt(1)->SchlagNr(), 6);
+}
+
 } // namespace
 } // namespace kw::testing
