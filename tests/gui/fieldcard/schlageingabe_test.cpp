@@ -237,9 +237,12 @@ TEST_F(SchlageingabeTest, OpensWithCaptionRowsAndTheFirstNewRowSelected)
 TEST_F(SchlageingabeTest, HeaderRowRefusesInputWithAMessage)
 {
     auto card = open(*a);
-    card->activateRow(1);
-    ASSERT_EQ(messages.size(), 1);
+    QTest::mouseDClick(card->grid()->viewport(), Qt::LeftButton, Qt::NoModifier, card->grid()->CellRect(2, 4).center());
+    QApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1); // the group caption "Düngung"
     EXPECT_TRUE(messages.first().startsWith("In dieser Zeile ist keine Eingabe möglich!"));
+    card->activateRow(1);
+    ASSERT_EQ(messages.size(), 2);
     EXPECT_FALSE(card->hasUnsavedChanges());
 }
 
