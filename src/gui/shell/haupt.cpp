@@ -550,6 +550,10 @@ void THaupt::deleteYear()
             MessageButtons::YesNo) == MessageResult::Yes) {
         int y = m_erntejahr;
         m_store->DeleteYear(y);
+        // Without any year left the store answers -1: stay on the number of the deleted year (an empty
+        // year in memory) instead of showing a year 1 or -1.
+        if (y < 1)
+            y = m_erntejahr;
         int show = y;
         if (m_store->HasYear(y - 1))
             show = y - 1;

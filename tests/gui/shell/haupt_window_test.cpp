@@ -520,5 +520,35 @@ TEST_F(HauptWindow, ColumnMapPlacesHeadersAndSorting)
     EXPECT_EQ(panel().fieldAt(1)->SchlagNr(), 6);
 }
 
+
+TEST_F(HauptWindow, DeletingYearsShowsANeighbourAndTheLastOneLeavesAnEmptyYear)
+{
+    addYear(2023, kFarm);
+    addYear(2024, kFarm);
+    addYear(2025, kFarm);
+    store->SaveAll();
+    openWindow(2024);
+    answers = {MessageResult::Yes, MessageResult::Yes}; // the window's question, then the store's
+    haupt->deleteYear();
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Wollen Sie das Erntejahr 2024 komplett löschen?")));
+    EXPECT_FALSE(store->HasYear(2024));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Schlaege2024.dat"))));
+    EXPECT_TRUE(haupt->Erntejahr() == 2023 || haupt->Erntejahr() == 2025);
+
+    // The last years: afterwards the number of the deleted year stays shown, with an empty list.
+    for (int y : {2023, 2025}) {
+        if (!store->HasYear(y))
+            continue;
+        haupt->showYear(y);
+        answers = {MessageResult::Yes, MessageResult::Yes};
+        haupt->deleteYear();
+    }
+    EXPECT_GE(haupt->Erntejahr(), 2023);
+    EXPECT_LE(haupt->Erntejahr(), 2025);
+    EXPECT_EQ(panel().dataRowCount(), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Schlaege2023.dat"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Schlaege2025.dat"))));
+}
+
 } // namespace
 } // namespace kw::testing
