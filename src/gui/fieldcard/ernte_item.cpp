@@ -120,6 +120,7 @@ void TErnte2Item::buildUi()
     ml->addWidget(m_gesamt);
     ml->addWidget(m_einzel);
     head->addWidget(modeBox, 1, 6);
+    head->setColumnStretch(7, 1);
     top->addLayout(head);
 
     m_totals = new QGroupBox(this);
