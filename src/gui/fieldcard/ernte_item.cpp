@@ -19,6 +19,8 @@
 #include "gui/fieldcard/entry_editors.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -60,6 +62,37 @@ bool parseNumber(const QString& text, double& out)
     // toDouble takes "inf" and "nan" too: neither is an amount.
     return ok && std::isfinite(out) && out >= 0;
 }
+// The "TransportID" cell: a box offering the identifications known so far; a new one joins the list.
+class TransportIdDelegate final : public QStyledItemDelegate {
+public:
+    TransportIdDelegate(QStringList& ids, QObject* parent) : QStyledItemDelegate(parent), m_ids(ids) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->lineEdit()->setMaxLength(25);
+        box->addItems(m_ids);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* box = static_cast<QComboBox*>(editor);
+        const QString text = index.data().toString();
+        box->setCurrentIndex(box->findText(text));
+        box->setEditText(text);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QString text = static_cast<QComboBox*>(editor)->currentText().trimmed().left(25);
+        if (!text.isEmpty() && !m_ids.contains(text))
+            m_ids << text;
+        model->setData(index, text);
+    }
+
+private:
+    QStringList& m_ids;
+};
 } // namespace
 
 TErnte2Item::TErnte2Item(QWidget* parent)
@@ -202,6 +235,7 @@ void TErnte2Item::buildUi()
     // Typing into a cell starts editing it, as a click on a selected cell does.
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                             | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    m_grid->setItemDelegateForColumn(cTransport, new TransportIdDelegate(m_transportIds, m_grid));
     m_grid->setMinimumHeight(130);
     int gridWidth = m_grid->verticalHeader()->sizeHint().width() + 2 * m_grid->frameWidth() + 24;
     for (int w : widths)
@@ -551,8 +585,12 @@ void TErnte2Item::SetData(const TArbeiten& records, int year, int teil, int schl
             (r.FeuchteTS() == 1 ? m_ts : m_feuchte)->setChecked(true);
         }
         setPartArea(r.Teilflaeche(), r.TFGroesse());
-        for (int i = 1; i < records.Count(); ++i)
+        for (int i = 1; i < records.Count(); ++i) {
             m_rows.push_back(records.at(i)->Clone());
+            const QString id = m_rows.back()->TransportID().trimmed();
+            if (!id.isEmpty() && !m_transportIds.contains(id))
+                m_transportIds << id;
+        }
     }
     m_fillingGrid = true;
     m_grid->setRowCount(0);

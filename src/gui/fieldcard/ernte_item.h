@@ -6,6 +6,8 @@
 
 #include "gui/fieldcard/operation_dialog.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <vector>
 
@@ -105,6 +107,8 @@ private:
     bool m_altFormat = false;
     bool m_settingMode = false;
     bool m_fillingGrid = false;
+    // The transport identifications offered in the grid: those of the pass and those typed in this run.
+    QStringList m_transportIds;
 
     TDroppedComboBox* m_crop = nullptr;
     QButtonGroup* m_teilGroup = nullptr;

@@ -14,6 +14,7 @@
 #include "gui/fieldcard/picture_panel.h"
 #include "ops_fixture.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -368,7 +369,17 @@ TEST_F(OpsInputTest, DeliveriesTypedIntoTheGridWithTheKeyboard)
     typeCell(0, 0, "100");
     typeCell(0, 1, "14");
     typeCell(0, 6, "20");
+    typeCell(0, 5, "LKW 1");
+    EXPECT_EQ(g->item(0, 5)->text(), "LKW 1");
     typeCell(1, 0, "300");
+    // the next delivery's transport box offers the identification typed above
+    g->setCurrentCell(1, 5);
+    QTest::keyClick(g, Qt::Key_F2);
+    auto* idBox = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(idBox, nullptr);
+    EXPECT_EQ(idBox->findText("LKW 1"), 0);
+    QTest::keyClick(idBox, Qt::Key_Escape);
+    QApplication::processEvents();
     typeCell(1, 1, "18");
     typeCell(1, 6, "18");
     typeCell(2, 0, "12x"); // refused with a message, the row stays empty
@@ -383,6 +394,8 @@ TEST_F(OpsInputTest, DeliveriesTypedIntoTheGridWithTheKeyboard)
     ASSERT_EQ(out.Count(), 3);
     EXPECT_DOUBLE_EQ(out.at(2)->Menge(), 300);
     EXPECT_DOUBLE_EQ(out.at(2)->Preis(), 18);
+    EXPECT_EQ(out.at(1)->TransportID(), "LKW 1");
+    EXPECT_EQ(getU8(out.at(1)->bytes(), 858), 5); // string[25] length byte at the record offset
 }
 
 TEST_F(OpsInputTest, PictureOfAFertilisationIsStoredOnOk)
