@@ -3,6 +3,7 @@
 #include "core/base/log.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -169,6 +170,10 @@ std::unique_ptr<TSchlag5> TSchlag5::GetWorkingCopy(bool chronological) const
                     running = c->Gruppe();
                 lines.push_back(std::move(c));
             }
+            std::unordered_map<const toArb*, std::size_t> stored;
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                stored.emplace(lines[i].get(), i);
+            const auto storedIndex = [&stored](const toArb* l) { return stored.at(l); };
             // Neighbours swap when the earlier has the later date, or the same date and the higher line
             // type: that is a stable sort by (date, line type).
             std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
@@ -177,23 +182,34 @@ std::unique_ptr<TSchlag5> TSchlag5::GetWorkingCopy(bool chronological) const
                     return da < db;
                 return a->Zeilentyp() < b->Zeilentyp();
             });
-            // Each note goes directly behind the last line of its group value.
+            // A note carries its operation's group value + 1, so it can never equal the group of a line
+            // of that operation: it is placed behind its operation by that relation (the +1 is redone
+            // exactly as the note got it), and a further note of the same operation behind the notes
+            // already placed there. Notes are taken in their stored order so they keep it.
             std::vector<toArb*> notes;
             for (const auto& l : lines)
                 if (l->Notiz())
                     notes.push_back(l.get());
+            std::stable_sort(notes.begin(), notes.end(), [&](toArb* a, toArb* b) { return storedIndex(a) < storedIndex(b); });
+            std::vector<toArb*> placed;
             for (toArb* note : notes) {
-                auto pos = std::find_if(lines.begin(), lines.end(), [note](const auto& l) { return l.get() == note; });
                 const double g = note->Gruppe();
                 int last = -1;
                 for (int i = int(lines.size()) - 1; i >= 0; --i) {
-                    if (lines[std::size_t(i)].get() != note && lines[std::size_t(i)]->Gruppe() == g) {
+                    const toArb* l = lines[std::size_t(i)].get();
+                    if (l == note)
+                        continue;
+                    const bool owner = !l->Notiz() && l->Gruppe() + 1.0 == g;
+                    const bool sibling = l->Notiz() && l->Gruppe() == g && std::find(placed.begin(), placed.end(), l) != placed.end();
+                    if (owner || sibling) {
                         last = i;
                         break;
                     }
                 }
+                placed.push_back(note);
                 if (last < 0)
                     continue;
+                auto pos = std::find_if(lines.begin(), lines.end(), [note](const auto& l) { return l.get() == note; });
                 auto moving = std::move(*pos);
                 const int from = int(pos - lines.begin());
                 lines.erase(pos);

@@ -163,11 +163,12 @@ TEST(FieldRecord, ChronologicalCopyPutsMainLineFirstAndNotesBehindTheirGroup)
     QStringList order;
     for (int i = 1; i + 1 < copy->Arbeiten.Count(); ++i)
         order << (copy->Arbeiten[i]->Notiz() ? QStringLiteral("Notiz") : copy->Arbeiten[i]->Bezeichnung());
-    // Both notes take the group of "Pflug" + 1; each note moves behind the last other line of its group
-    // value, so the two end up together behind the sorted lines.
-    EXPECT_EQ(order, (QStringList{"Pflug", "KAS", "Kieserit", "Notiz", "Notiz"}));
-    EXPECT_DOUBLE_EQ(copy->Arbeiten[4]->Gruppe(), 1.5);
-    EXPECT_DOUBLE_EQ(copy->Arbeiten[5]->Gruppe(), 1.5);
+    // Both notes take the group of "Pflug" + 1, so both belong behind "Pflug", in their stored order,
+    // whatever their own dates say.
+    EXPECT_EQ(order, (QStringList{"Pflug", "Notiz", "Notiz", "KAS", "Kieserit"}));
+    EXPECT_EQ(copy->Arbeiten[2]->Notiztext(), QStringLiteral("nass"));
+    EXPECT_DOUBLE_EQ(copy->Arbeiten[2]->Gruppe(), 1.5);
+    EXPECT_DOUBLE_EQ(copy->Arbeiten[3]->Gruppe(), 1.5);
 }
 
 TEST(FieldRecord, ParcelCopyRoundTrip)
@@ -184,4 +185,21 @@ TEST(FieldRecord, ParcelCopyRoundTrip)
     ASSERT_EQ(f.Fluren.Count(), 2);
     EXPECT_DOUBLE_EQ(f.Fluren[0]->Flaeche(), 2.5);
     EXPECT_EQ(f.Fluren[0]->Flurstueck(), QStringLiteral("12/3"));
+}
+
+TEST(FieldRecord, ChronologicalCopyPutsANoteBehindTheOperationItWasWrittenAfter)
+{
+    // Stored by kind: the note written after the fertilisation (group 0.3 + 1) has no date of its own.
+    TSchlag5 f(1, 2024, 1);
+    addOp(f, aBBA, 45000, 0, "Pflug")->setGruppe(0.7);
+    addOp(f, aGRD, 45060, 0, "KAS")->setGruppe(0.3);
+    toArb* note = addOp(f, aGRD, 0, 0, "");
+    note->setNotiz(true);
+    note->setGruppe(0.3 + 1.0);
+    addOp(f, aPFS, 45030, 0, "Herbizid")->setGruppe(0.1);
+    auto copy = f.GetWorkingCopy(true);
+    QStringList order;
+    for (int i = 1; i + 1 < copy->Arbeiten.Count(); ++i)
+        order << (copy->Arbeiten[i]->Notiz() ? QStringLiteral("Notiz") : copy->Arbeiten[i]->Bezeichnung());
+    EXPECT_EQ(order, (QStringList{"Pflug", "Herbizid", "KAS", "Notiz"}));
 }
