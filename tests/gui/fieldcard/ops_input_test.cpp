@@ -14,6 +14,7 @@
 #include "gui/fieldcard/picture_panel.h"
 #include "ops_fixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -129,6 +130,92 @@ TEST_F(OpsInputTest, EveryDialogRefusesADateOutsideTheHarvestYear)
         d->DateBox()->SetDate(QDate(2024, 9, 15));
         QTest::mouseClick(d->OkButton(), Qt::LeftButton);
         EXPECT_EQ(d->result(), QDialog::Accepted) << messages().join("|").toStdString();
+    }
+}
+
+TEST_F(OpsInputTest, BulkEntryAsksBeforeBookingInEveryDialog)
+{
+    struct BulkCase {
+        const char* name;
+        std::function<std::unique_ptr<TOperationDialog>()> make;
+        std::function<void(TOperationDialog&)> fill;
+    };
+    auto bulk = [](auto d) { return std::unique_ptr<TOperationDialog>(std::move(d)); };
+    const std::vector<BulkCase> cases = {
+        {"Duengung",
+         [&] {
+             auto d = std::make_unique<TDuengungItem>();
+             d->SetSammelData(4, 17.5);
+             return bulk(std::move(d));
+         },
+         [](TOperationDialog& w) {
+             auto& d = static_cast<TDuengungItem&>(w);
+             type(d.FertiliserBox(0), "KAS", d.AmountEdit(0));
+         }},
+        {"Pflanzenschutz",
+         [&] {
+             auto d = std::make_unique<TPflanzenschutzItem>();
+             d->SetSammelData(4, TArbeiten(), nullptr, nullptr, 17.5);
+             return bulk(std::move(d));
+         },
+         [](TOperationDialog&) {}},
+        {"Aussaat",
+         [&] {
+             auto d = std::make_unique<TAussaatItem>();
+             d->SetSammelData(4, 17.5);
+             return bulk(std::move(d));
+         },
+         [](TOperationDialog& w) {
+             auto& d = static_cast<TAussaatItem&>(w);
+             type(d.CropBox(), "Winterweizen", d.AmountEdit());
+         }},
+        {"Ernte",
+         [&] {
+             auto d = std::make_unique<TErnte2Item>();
+             d->SetSammelData(4, "Winterweizen", TArbeiten(), "", 17.5);
+             return bulk(std::move(d));
+         },
+         [](TOperationDialog&) {}},
+        {"Bodenbearbeitung",
+         [&] {
+             auto d = std::make_unique<TBodenbearbeitungItem>();
+             d->SetSammelData(4, 17.5);
+             return bulk(std::move(d));
+         },
+         [](TOperationDialog& w) {
+             auto& d = static_cast<TBodenbearbeitungItem&>(w);
+             type(d.MachineBox(), "Kreiselegge", d.DepthEdit());
+         }},
+        {"Sonstiges",
+         [&] {
+             auto d = std::make_unique<TSonstigeItem>();
+             d->SetSammelData(4, 17.5);
+             return bulk(std::move(d));
+         },
+         [](TOperationDialog&) {}},
+    };
+    for (const BulkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = c.make();
+        showActive(d.get());
+        c.fill(*d);
+        EXPECT_TRUE(d->TeilflaecheBox()->isHidden());
+        EXPECT_FALSE(d->FieldCountEdit()->isHidden());
+        EXPECT_DOUBLE_EQ(d->FieldCountEdit()->Wert(), 4);
+        EXPECT_DOUBLE_EQ(d->WorkedAreaEdit()->Wert(), 17.5);
+        EXPECT_TRUE(d->WorkedAreaEdit()->isReadOnly());
+        messages().clear();
+        answer() = MessageResult::Cancel;
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(messages(), QStringList({"Sammeleingabe verbuchen?"}));
+        answer() = MessageResult::No;
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+        d->show();
+        answer() = MessageResult::Yes;
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+        EXPECT_EQ(d->result(), QDialog::Accepted);
     }
 }
 
