@@ -599,6 +599,9 @@ void TNumEdit::keyPressEvent(QKeyEvent* e)
             return;
         if (m_type != ntDate && text().contains(u'.') && !hasSelectedText())
             return;
+        // Typed over a selection the sign or point replaces it, as a digit would.
+        if (hasSelectedText())
+            del();
         setMaxLength(maxLength() + 1);
         insert(QStringLiteral("."));
         return;
@@ -608,6 +611,8 @@ void TNumEdit::keyPressEvent(QKeyEvent* e)
             return;
         if (text().contains(u'-') && !hasSelectedText())
             return;
+        if (hasSelectedText())
+            del();
         setMaxLength(maxLength() + 1);
         insert(QStringLiteral("-"));
         return;

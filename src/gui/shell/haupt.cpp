@@ -10,6 +10,7 @@
 #include "gui/fertiliser/naehrstoffklassen_fenster.h"
 #include "gui/fieldcard/schlag_basis_dlg.h"
 #include "gui/shell/field_list_panel.h"
+#include "core/lists/hilfsliste.h"
 #include "gui/shell/mdi_child.h"
 #include "gui/shell/message_box_handler.h"
 #include "gui/shell/spalten_cfg.h"
@@ -54,18 +55,13 @@ std::map<QString, THaupt::FieldWindowOpener>& fieldOpeners()
     return m;
 }
 
-// Windows that are brought forward instead of opened twice: menu id -> caption looked for.
+// Windows that are brought forward instead of opened twice: menu id -> caption looked for. The list
+// windows are not here: their opener finds its window by the whole caption, and a part of it ("Sonstiges")
+// would also match a price-supplement window.
 const std::map<QString, QString>& findCaptions()
 {
     static const std::map<QString, QString> m{
-        {QStringLiteral("liste.duengemittel"), QStringLiteral("Liste Düngemittel")},
-        {QStringLiteral("liste.pflanzenschutz"), QStringLiteral("Pflanzenschutzmittel")},
-        {QStringLiteral("liste.schlepper"), QStringLiteral("Liste Schlepper")},
-        {QStringLiteral("liste.maschinen"), QStringLiteral("Liste Maschinen")},
-        {QStringLiteral("liste.sonstiges"), QStringLiteral("Sonstiges")},
-        {QStringLiteral("liste.fruechte"), QStringLiteral("Liste Anbaufrüchte")},
         {QStringLiteral("psm_verwaltung"), QStringLiteral("Pflanzenschutzmittelverwaltung")},
-        {QStringLiteral("liste.verpaechter"), QStringLiteral("Verpächter")},
         {QStringLiteral("tierausscheidungen"), QStringLiteral("Tierausscheidungen")},
     };
     return m;
@@ -129,6 +125,15 @@ THaupt::THaupt(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
     buildMenus();
     buildToolBar();
+    // A list changed outside its window (a new entry from an operation dialog) must offer saving too.
+    setHilfslisteChangedHandler([this](bool changed) {
+        if (changed) {
+            m_actSpeichern->setEnabled(true);
+            m_tbSpeichern->setEnabled(true);
+        } else {
+            updateChildCommands();
+        }
+    });
     buildFieldMenus();
     setHoftorVisible(programSettings().Hoftor);
     m_chronologisch = programSettings().Chronologisch;
@@ -170,6 +175,7 @@ THaupt::THaupt(QWidget* parent) : QMainWindow(parent)
 
 THaupt::~THaupt()
 {
+    setHilfslisteChangedHandler({});
     qApp->removeEventFilter(this);
 }
 

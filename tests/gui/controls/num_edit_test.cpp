@@ -148,6 +148,27 @@ TEST_F(NumEditTest, TypedValueIsStoredOnLeaving)
     EXPECT_EQ(e->text(), QStringLiteral("3.50 E"));
 }
 
+TEST_F(NumEditTest, SignOrPointTypedOverTheSelectedValueReplacesIt)
+{
+    const struct {
+        const char* typed;
+        double expected;
+    } cases[] = {{"-280.4", -280.4}, {".5", 0.5}, {",25", 0.25}};
+    for (const auto& c : cases) {
+        ControlWindow w;
+        auto* e = w.add(new TNumEdit);
+        e->SetNumericType(ntGeneral);
+        e->SetNachkomma(2);
+        e->SetWert(17.0);
+        w.show();
+        w.focus(e);
+        ASSERT_TRUE(e->hasSelectedText());
+        QTest::keyClicks(e, c.typed);
+        QTest::keyClick(e, Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(e->Wert(), c.expected) << c.typed;
+    }
+}
+
 TEST_F(NumEditTest, KeysAreFilteredWhileTyping)
 {
     ControlWindow w;

@@ -1,5 +1,6 @@
 #include "haupt_test_support.h"
 
+#include "core/lists/hilfslisten.h"
 #include "gui/controls/num_edit.h"
 #include "gui/fieldcard/schlag_basis_dlg.h"
 #include "gui/shell/mdi_child.h"
@@ -350,6 +351,18 @@ TEST_F(HauptWindow, SaveCommandIsEnabledByTheChildAndRoutedToIt)
         QApplication::processEvents();
     EXPECT_EQ(haupt->childCount(), 0);
     EXPECT_EQ(haupt->listMode(), 1);
+}
+
+TEST_F(HauptWindow, AMasterListChangedOutsideItsWindowOffersSaving)
+{
+    addYear(2024, kFarm);
+    openWindow(2024);
+    ASSERT_FALSE(haupt->saveAction()->isEnabled());
+    DuengerListe().SetChanged(true); // e.g. a new fertiliser typed into an operation dialog
+    EXPECT_TRUE(haupt->saveAction()->isEnabled());
+    EXPECT_TRUE(haupt->saveToolAction()->isEnabled());
+    DuengerListe().SetChanged(false); // no child with changes: off again
+    EXPECT_FALSE(haupt->saveAction()->isEnabled());
 }
 
 int darkestInRow(TExStringgrid& g, int row)
