@@ -285,7 +285,10 @@ void TErnte2Item::buildUi()
     connect(m_grid, &QTableWidget::cellChanged, this, [this](int row, int col) {
         if (m_fillingGrid)
             return;
-        SetDeliveryCell(row + 1, col, m_grid->item(row, col) ? m_grid->item(row, col)->text() : QString());
+        const bool ok = SetDeliveryCell(row + 1, col, m_grid->item(row, col) ? m_grid->item(row, col)->text() : QString());
+        // The price closes a delivery: the cursor moves on to the amount of the next row.
+        if (ok && col == cErloes && m_rows[std::size_t(row)]->Menge() > 0 && row + 1 < m_grid->rowCount())
+            QTimer::singleShot(0, m_grid, [this, row] { m_grid->setCurrentCell(row + 1, cMenge); });
     });
     connect(m_crop, &TDroppedComboBox::OnNeuesElement, this, [this](const QString& t) { CropNeuesElement(t); });
     connect(m_machine, &TDroppedComboBox::OnDatenuebernahme, this, [this](int, const QString& t) { MachineDatenuebernahme(t); });

@@ -469,6 +469,9 @@ TEST_F(OpsInputTest, DeliveriesTypedIntoTheGridWithTheKeyboard)
     QApplication::processEvents();
     typeCell(1, 1, "18");
     typeCell(1, 6, "18");
+    QApplication::processEvents();
+    EXPECT_EQ(g->currentRow(), 2); // the price closes the delivery
+    EXPECT_EQ(g->currentColumn(), 0);
     typeCell(2, 0, "12x"); // refused with a message, the row stays empty
     EXPECT_TRUE(messages().value(0).contains("keine gültige Zahl")) << messages().join("|").toStdString();
     EXPECT_EQ(g->item(2, 0)->text(), "");
