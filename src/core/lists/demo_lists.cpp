@@ -2,10 +2,13 @@
 
 #include "core/base/units.h"
 #include "core/base/utils.h"
+#include "core/fertiliser/naehrstoffklassen.h"
 #include "core/lists/hilfslisten.h"
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
+#include <array>
 #include <initializer_list>
 
 namespace kw {
@@ -368,6 +371,33 @@ void FillDemoHilfslisten(THilfslisten& lists)
         lists.Anwender.SetName(i, QString());
 }
 
+namespace {
+
+// Class limits in mg per 100 g soil, lighter soils lower, as the usual advisory tables have them, so the
+// demo farm's soil tests show class letters.
+bool writeDemoKlassen(const QString& dir)
+{
+    if (QFileInfo::exists(QDir(dir).filePath(TNaehrstoffklassen::FileName())))
+        return true;
+    TNaehrstoffklassen k(dir);
+    //                                     S      lS     LS     sL     L      lT     T      hS
+    const std::array<bool, NKBodenartSlots> light{true, true, false, false, false, false, false, true};
+    const std::array<bool, NKBodenartSlots> medium{false, false, true, true, true, false, false, false};
+    const std::array<bool, NKBodenartSlots> heavy{false, false, false, false, false, true, true, false};
+    const std::array<bool, NKBodenartSlots> all{true, true, true, true, true, true, true, true};
+    const std::array<int, 5> prozent{200, 150, 100, 50, 0};
+    k.AddRow(nsP2O5, all, false, {4, 9, 20, 30}, prozent);
+    k.AddRow(nsK2O, light, false, {4, 9, 15, 25}, prozent);
+    k.AddRow(nsK2O, medium, false, {5, 11, 20, 30}, prozent);
+    k.AddRow(nsK2O, heavy, false, {7, 14, 25, 35}, prozent);
+    k.AddRow(nsMgO, light, false, {2, 4, 6, 10}, prozent);
+    k.AddRow(nsMgO, medium, false, {3, 6, 9, 15}, prozent);
+    k.AddRow(nsMgO, heavy, false, {4, 8, 12, 20}, prozent);
+    return k.Save();
+}
+
+} // namespace
+
 bool WriteDemoHilfslisten(const QString& dir, QString* error)
 {
     if (!QDir().mkpath(dir)) {
@@ -378,7 +408,11 @@ bool WriteDemoHilfslisten(const QString& dir, QString* error)
     THilfslisten lists;
     FillDemoHilfslisten(lists);
     QStringList errors;
-    const bool ok = lists.Save(dir, &errors);
+    bool ok = lists.Save(dir, &errors);
+    if (!writeDemoKlassen(dir)) {
+        errors << QStringLiteral("Die Datei NKlassen.dat konnte nicht geschrieben werden.");
+        ok = false;
+    }
     if (!ok && error)
         *error = errors.join(QLatin1Char('\n'));
     return ok;

@@ -1,5 +1,6 @@
 // The demo master data and the "lists" command of krumenwart-cli.
 
+#include "core/fertiliser/naehrstoffklassen.h"
 #include "core/lists/demo_lists.h"
 #include "core/lists/entry_fields.h"
 #include "core/lists/hilfslisten.h"
@@ -45,6 +46,13 @@ TEST(DemoLists, WrittenFolderLoadsWithSensibleValues)
     EXPECT_TRUE(h.Load(dir.filePath(QStringLiteral("Hilfslisten"))).isEmpty());
     for (toHilfsliste* l : h.Lists())
         EXPECT_GT(l->Count(), 2) << l->FileName().toStdString();
+
+    // class limits come with it, so soil tests on the demo fields get letters
+    const TNaehrstoffklassen klassen(dir.filePath(QStringLiteral("Hilfslisten")));
+    EXPECT_EQ(klassen.Klasse(nsK2O, false, 12.0, QStringLiteral("L")), 'C');
+    EXPECT_EQ(klassen.Klasse(nsK2O, false, 12.0, QStringLiteral("S")), 'C');
+    EXPECT_EQ(klassen.Klasse(nsP2O5, false, 3.0, QStringLiteral("T")), 'A');
+    EXPECT_EQ(klassen.Klasse(nsMgO, false, 25.0, QStringLiteral("lT")), 'E');
 
     const int kas = h.Duenger.IndexOfName(QStringLiteral("KAS 27 % N"));
     ASSERT_GE(kas, 0);
