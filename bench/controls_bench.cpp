@@ -2,6 +2,7 @@
 // 5,000 rows, each measured with the repaint the user would wait for.
 
 #include "gui/controls/ex_stringgrid.h"
+#include "support/offscreen_main.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -123,12 +124,5 @@ BENCHMARK(BM_MoveRowThroughList5000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kw::bench::runOffscreenBenchmarks(argc, argv);
 }

@@ -11,6 +11,7 @@
 #include "core/store/multi_year_store.h"
 #include "gui/controls/ex_stringgrid.h"
 #include "gui/fieldcard/schlageingabe.h"
+#include "support/offscreen_main.h"
 
 #include <QApplication>
 #include <QDate>
@@ -128,12 +129,5 @@ BENCHMARK(BM_ModelRows300Lines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kw::bench::runOffscreenBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "gui/controls/ex_stringgrid.h"
 #include "gui/shell/field_list_panel.h"
 #include "gui/shell/haupt.h"
+#include "support/offscreen_main.h"
 
 #include <QApplication>
 #include <QSpinBox>
@@ -93,12 +94,5 @@ BENCHMARK(BM_SortByName2000Fields)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kw::bench::runOffscreenBenchmarks(argc, argv);
 }
