@@ -380,6 +380,7 @@ int TOSchlaege::LoadYear(int jahr, bool consistencyCheck)
     BusyGuard busy(callbacks());
     Jahr = jahr;
     loadFindings_.clear();
+    unreadable_ = false;
     arbeiten_.clear();
     fluren_.clear();
     schlaege_.clear();
@@ -396,6 +397,8 @@ int TOSchlaege::LoadYear(int jahr, bool consistencyCheck)
     }
     auto damaged = [&](const QString& path, const RecordReadResult& r, const QString& message) {
         const QString name = QFileInfo(path).fileName();
+        if (!r.opened)
+            unreadable_ = true;
         LogError(QStringLiteral("Einlesen ") + name + QStringLiteral(" : ") + r.error);
         loadFindings_ << QStringLiteral("Einlesen ") + name + QStringLiteral(" : ") + r.error;
         callbacks().error(message + name);

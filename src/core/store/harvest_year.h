@@ -79,6 +79,9 @@ public:
 
     // What the last LoadYear found: duplicate fields removed, damaged files, records without a field.
     const QStringList& LoadFindings() const { return loadFindings_; }
+    // A year file that exists could not be opened on loading: the year in memory is not the year on disk,
+    // so saving it would overwrite records that were never read.
+    bool Unreadable() const { return unreadable_; }
 
 private:
     void rebuildLists();
@@ -92,6 +95,7 @@ private:
     StoreCallbacks* callbacks_ = nullptr;
     std::function<bool(TOSchlaege&)> saver_;
     QStringList loadFindings_;
+    bool unreadable_ = false;
 };
 
 } // namespace kw

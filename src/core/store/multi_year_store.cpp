@@ -81,6 +81,14 @@ bool tGesamt_Schlagdaten::SaveYear(int year)
     TOSchlaege* y = GetYear(year);
     if (!y)
         return false;
+    if (y->Unreadable()) {
+        LogError(QStringLiteral("JahrSpeichern %1 : Jahresdateien waren beim Einlesen nicht lesbar, nicht gespeichert").arg(year));
+        callbacks().error(QStringLiteral("Das Erntejahr %1 wird nicht gespeichert: seine Dateien konnten beim Einlesen nicht "
+                                         "gelesen werden, und Speichern würde die nicht gelesenen Daten überschreiben. "
+                                         "Bitte die Zugriffsrechte des Datenordners prüfen und das Programm neu starten.")
+                              .arg(year));
+        return false;
+    }
     QString err;
     bool ok = false;
     try {

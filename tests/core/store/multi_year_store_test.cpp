@@ -7,8 +7,12 @@
 #include "store_test_util.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 using namespace kw;
 using kw::test::readBytes;
@@ -445,4 +449,49 @@ TEST_F(StoreTest, MissingYearLoadsNothing)
     EXPECT_EQ(y.Count(), 0);
     EXPECT_TRUE(log.contains(QStringLiteral("SCHL2024.DAT konnte nicht gefunden werden")));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// Root opens every file; for the time of a load it acts as an ordinary user, so a file without read
+// permission really cannot be opened.
+class ActAsOrdinaryUser {
+public:
+    ActAsOrdinaryUser() : root_(::geteuid() == 0)
+    {
+        if (root_)
+            ::setfsuid(65534);
+    }
+    ~ActAsOrdinaryUser()
+    {
+        if (root_)
+            ::setfsuid(0);
+    }
+
+private:
+    bool root_;
+};
+
+TEST_F(StoreTest, AYearWhoseFileCannotBeOpenedIsNeverSavedOverIt)
+{
+    const QByteArray ops = yearFile(toArb(aGRD, false, 1, 1, 2024));
+    writeBytes(path("Schlaege2024.dat"), yearFile(field(1, 2024, "da")));
+    writeBytes(path("Arbeiten2024.dat"), ops);
+    writeBytes(path("Schlaege2025.dat"), yearFile(field(1, 2025, "neu")));
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(dir.path(), readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    QFile::setPermissions(path("Schlaege2024.dat"), readable);
+    QFile::setPermissions(path("Schlaege2025.dat"), readable);
+    QFile::setPermissions(path("Arbeiten2024.dat"), QFileDevice::Permissions());
+    kw::test::ErrorLog log;
+    {
+        ActAsOrdinaryUser user;
+        ASSERT_EQ(store.LoadAll(), 2);
+    }
+    QFile::setPermissions(path("Arbeiten2024.dat"), readable);
+    ASSERT_TRUE(store.GetYear(2024)->Unreadable());
+    EXPECT_FALSE(store.SaveYear(2024));
+    EXPECT_TRUE(log.contains(QStringLiteral("nicht gespeichert")));
+    EXPECT_EQ(readBytes(path("Arbeiten2024.dat")), ops);
+    // a sound year saves as always
+    EXPECT_FALSE(store.GetYear(2025)->Unreadable());
+    EXPECT_TRUE(store.SaveYear(2025));
 }
