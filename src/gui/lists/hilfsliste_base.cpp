@@ -7,6 +7,7 @@
 #include "gui/controls/ex_stringgrid.h"
 #include "report/grid_report.h"
 #include "report/table_data.h"
+#include "gui/shell/grid_basis.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -89,6 +90,9 @@ THilfslisteBase::THilfslisteBase(toHilfsliste& list, const QString& caption, con
             [this] { AlleAktivieren(true); });
     connect(m_popup->addAction(QStringLiteral("Alle deaktivieren")), &QAction::triggered, this,
             [this] { AlleAktivieren(false); });
+    // Farmers hand these lists to their advisers: the shown columns as a file.
+    m_popup->addSeparator();
+    AddTableExportActions(m_popup, this, [this] { return Table(); }, [this] { return m_caption; });
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_popup->popup(m_grid->viewport()->mapToGlobal(pos)); });

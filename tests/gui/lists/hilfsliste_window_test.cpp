@@ -16,6 +16,7 @@
 #include "gui/shell/haupt.h"
 #include "report/grid_report.h"
 #include "report/table_data.h"
+#include "gui/shell/grid_basis.h"
 
 #include <QAction>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QTest>
+#include <QTemporaryDir>
 
 namespace kw {
 namespace {
@@ -259,8 +261,31 @@ TEST_F(HilfslisteWindow, DoubleClickEditsAndPopupMenuActs)
         if (!a->isSeparator())
             texts << a->text();
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Einf\u00FCgen"), QStringLiteral("L\u00F6schen"),
-                                  QStringLiteral("Alle aktivieren"), QStringLiteral("Alle deaktivieren")}));
-    w->PopupMenu()->actions().last()->trigger();
+                                  QStringLiteral("Alle aktivieren"), QStringLiteral("Alle deaktivieren"),
+                                  QStringLiteral("Als CSV-Datei speichern..."), QStringLiteral("Als PDF-Datei speichern...")}));
+    const auto action = [&w](const QString& text) {
+        for (QAction* a : w->PopupMenu()->actions())
+            if (a->text() == text)
+                return a;
+        return static_cast<QAction*>(nullptr);
+    };
+
+    // the shown list as a CSV file for the adviser
+    QTemporaryDir out;
+    const QString csvPath = out.filePath(QStringLiteral("duenger.csv"));
+    const SaveFileChooser oldChooser = setSaveFileChooser([&](QWidget*, const QString&, const QString&, const QString&) {
+        return csvPath;
+    });
+    action(QStringLiteral("Als CSV-Datei speichern..."))->trigger();
+    setSaveFileChooser(oldChooser);
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytes.contains("Harnstoff"));
+    EXPECT_TRUE(bytes.contains(';'));
+
+    action(QStringLiteral("Alle deaktivieren"))->trigger();
     EXPECT_FALSE(w->RowEntry(3)->Aktiv());
     w->Grid()->SetRow(1);
     w->PopupMenu()->actions().at(1)->trigger(); // Löschen
