@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
+#include "test_programs.h"
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    kw::test::setProgramPathsBesideTests();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
