@@ -13,19 +13,6 @@ namespace kw {
 namespace {
 constexpr double kRowHeight = 25;
 constexpr double kSumHeight = 22;
-
-ReportMemo makeMemo(const QString& name, double x, double y, double w, double h, double pt, bool bold = false)
-{
-    ReportMemo m;
-    m.name = name;
-    m.x = x;
-    m.y = y;
-    m.width = w;
-    m.height = h;
-    m.font.pointSize = pt;
-    m.font.bold = bold;
-    return m;
-}
 } // namespace
 
 std::vector<TFrGridReport3::ColumnPlace> TFrGridReport3::columnPlaces(const QList<int>& widths, double pageWidth,
@@ -56,23 +43,23 @@ ReportTemplate TFrGridReport3::layoutTemplate(int layout)
     const double right = t.pageWidth() - t.rightMargin;
 
     t.pageHeader = ReportBand(BandType::PageHeader, QStringLiteral("PageHeader1"), 40);
-    ReportMemo title = makeMemo(QStringLiteral("Memo4"), L, 0, right - L - 220, 28, 14, true);
+    ReportMemo title = ReportMemo::at(QStringLiteral("Memo4"), L, 0, right - L - 220, 28, 14, true);
     title.alignMiddle = false;
     t.pageHeader.addMemo(title);
-    ReportMemo date = makeMemo(QStringLiteral("Memo3"), right - 220, 0, 220, 28, 9);
+    ReportMemo date = ReportMemo::at(QStringLiteral("Memo3"), right - 220, 0, 220, 28, 9);
     date.align = ReportAlign::Right;
     t.pageHeader.addMemo(date);
-    ReportMemo farm = makeMemo(QStringLiteral("BetriebHeader"), L, 30, right - L, 0, 9);
+    ReportMemo farm = ReportMemo::at(QStringLiteral("BetriebHeader"), L, 30, right - L, 0, 9);
     farm.stretch = true;
     farm.alignMiddle = false;
     t.pageHeader.addMemo(farm);
 
     t.pageFooter = ReportBand(BandType::PageFooter, QStringLiteral("PageFooter1"), 24);
-    ReportMemo prog = makeMemo(QStringLiteral("Memo1"), L, 4, 300, 20, 8);
+    ReportMemo prog = ReportMemo::at(QStringLiteral("Memo1"), L, 4, 300, 20, 8);
     prog.setText(QStringLiteral("Krumenwart  [DATE]"));
     prog.frame = FrameTop;
     t.pageFooter.addMemo(prog);
-    ReportMemo page = makeMemo(QStringLiteral("Memo2"), L + 300, 4, right - L - 300, 20, 8);
+    ReportMemo page = ReportMemo::at(QStringLiteral("Memo2"), L + 300, 4, right - L - 300, 20, 8);
     page.setText(QStringLiteral("Seite [PAGE#] von [TOTALPAGES]"));
     page.align = ReportAlign::Right;
     page.frame = FrameTop;

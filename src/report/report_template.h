@@ -54,6 +54,20 @@ struct ReportMemo {
 
     QString text() const { return lines.join(QLatin1Char('\n')); }
     void setText(const QString& t) { lines = t.split(QLatin1Char('\n')); }
+
+    // A memo at its place in the band with a font of pt points.
+    static ReportMemo at(const QString& name, double x, double y, double w, double h, double pt, bool bold = false)
+    {
+        ReportMemo m;
+        m.name = name;
+        m.x = x;
+        m.y = y;
+        m.width = w;
+        m.height = h;
+        m.font.pointSize = pt;
+        m.font.bold = bold;
+        return m;
+    }
 };
 
 enum class BandType {

@@ -17,19 +17,6 @@ namespace kw {
 namespace {
 constexpr double kRowHeight = 18;
 
-ReportMemo memo(const QString& name, double x, double y, double w, double h, double pt, bool bold = false)
-{
-    ReportMemo m;
-    m.name = name;
-    m.x = x;
-    m.y = y;
-    m.width = w;
-    m.height = h;
-    m.font.pointSize = pt;
-    m.font.bold = bold;
-    return m;
-}
-
 bool rightColumn(int logical)
 {
     return logical == fcMenge || logical == fcPreis || logical == fcZeit || logical == fcMaschinenkosten
@@ -79,10 +66,10 @@ ReportTemplate TFrSchlagReportArt::buildTemplate(const TSchlag5& field, const st
 
     // Page header: title, farm, the field's data.
     t.pageHeader = ReportBand(BandType::PageHeader, QStringLiteral("PageHeader1"), 30);
-    ReportMemo title = memo(QStringLiteral("TITEL"), L, 0, right - L - 160, 26, 14, true);
+    ReportMemo title = ReportMemo::at(QStringLiteral("TITEL"), L, 0, right - L - 160, 26, 14, true);
     title.lines = QStringList{field.Name() + QStringLiteral("     ") + QString::number(field.Erntejahr())};
     t.pageHeader.addMemo(title);
-    ReportMemo date = memo(QStringLiteral("Datum"), right - 160, 0, 160, 26, 9);
+    ReportMemo date = ReportMemo::at(QStringLiteral("Datum"), right - 160, 0, 160, 26, 9);
     date.align = ReportAlign::Right;
     date.lines = QStringList{QStringLiteral("[DATE]")};
     t.pageHeader.addMemo(date);
@@ -99,7 +86,7 @@ ReportTemplate TFrSchlagReportArt::buildTemplate(const TSchlag5& field, const st
         head << QStringLiteral("Vorfrucht: ") + field.GetVorfrucht() + QStringLiteral("   VorZwFrucht: ")
                 + field.VorZwFrucht() + QStringLiteral("   VorVorfrucht: ") + field.VorVorFrucht();
     head << m_model->headerLine2();
-    ReportMemo data = memo(QStringLiteral("Schlagdaten"), L, 28, right - L, 0, 8);
+    ReportMemo data = ReportMemo::at(QStringLiteral("Schlagdaten"), L, 28, right - L, 0, 8);
     data.lines = head;
     data.stretch = true;
     data.alignMiddle = false;
@@ -107,7 +94,7 @@ ReportTemplate TFrSchlagReportArt::buildTemplate(const TSchlag5& field, const st
     t.pageHeader.addMemo(data);
 
     t.pageFooter = ReportBand(BandType::PageFooter, QStringLiteral("PageFooter1"), 22);
-    ReportMemo foot = memo(QStringLiteral("Seite"), L, 4, right - L, 18, 8);
+    ReportMemo foot = ReportMemo::at(QStringLiteral("Seite"), L, 4, right - L, 18, 8);
     foot.lines = QStringList{QStringLiteral("Krumenwart  [DATE]   Seite [PAGE#] von [TOTALPAGES]")};
     foot.align = ReportAlign::Right;
     foot.frame = FrameTop;
@@ -123,13 +110,13 @@ ReportTemplate TFrSchlagReportArt::buildTemplate(const TSchlag5& field, const st
     double before = 0;
     for (int c : cols) {
         const double w = std::max(1, c < int(widths.size()) ? widths[std::size_t(c)] : fieldCardDefaultWidths()[std::size_t(c)]);
-        ReportMemo m = memo(QStringLiteral("C%1").arg(c + 1), L + std::round(scale * before), 0, std::round(scale * w), kRowHeight, 7.5);
+        ReportMemo m = ReportMemo::at(QStringLiteral("C%1").arg(c + 1), L + std::round(scale * before), 0, std::round(scale * w), kRowHeight, 7.5);
         m.align = rightColumn(c) ? ReportAlign::Right : ReportAlign::Left;
         m.lines = QStringList{QStringLiteral("[C%1]").arg(c + 1)};
         s.data.addMemo(m);
         before += w;
     }
-    ReportMemo note = memo(QStringLiteral("NOTE"), L, 0, std::round(scale * total), kRowHeight, 7.5);
+    ReportMemo note = ReportMemo::at(QStringLiteral("NOTE"), L, 0, std::round(scale * total), kRowHeight, 7.5);
     note.font.italic = true;
     note.lines = QStringList{QStringLiteral("[NOTE]")};
     note.visible = false;
