@@ -35,8 +35,8 @@ DefaultHooks& defaultHooks()
     return h;
 }
 
-const QString kAktiv = QStringLiteral("(X)");
-const QString kInaktiv = QStringLiteral("(  )");
+const QString kAktiv = ListActivityMark(true);
+const QString kInaktiv = ListActivityMark(false);
 } // namespace
 
 void THilfslisteBase::setDefaultHooks(CloseQuestion q, DialogRunner r, ErrorMessage m)
@@ -104,8 +104,12 @@ THilfslisteBase::~THilfslisteBase()
     LogCall(QStringLiteral("[") + m_caption + QStringLiteral(" Hilfsliste] Ende"));
 }
 
-void THilfslisteBase::Open(const QStringList& captions, const QList<int>& widths)
+void THilfslisteBase::Open(ListKind kind)
 {
+    const std::vector<ListColumn>& columns = ListColumns(kind);
+    QStringList captions;
+    for (const ListColumn& c : columns)
+        captions << c.caption;
     LogCall(QStringLiteral("[") + m_caption + QStringLiteral(" Hilfsliste] Start"));
     setWindowTitle(m_caption);
     m_grid->BeginUpdate();
@@ -129,7 +133,7 @@ void THilfslisteBase::Open(const QStringList& captions, const QList<int>& widths
         + 8;
     int total = 0;
     for (int c = 0; c < captions.size(); ++c) {
-        int w = widths.value(c, 64);
+        int w = columns[std::size_t(c)].width;
         if (c == 0)
             w = std::max(w, markWidth);
         else if (w > 0)
@@ -137,16 +141,16 @@ void THilfslisteBase::Open(const QStringList& captions, const QList<int>& widths
         m_grid->SetColWidths(c, w);
         total += w;
     }
+    for (int c = 0; c < captions.size(); ++c) {
+        if (columns[std::size_t(c)].number) {
+            m_grid->SetColAlignment(c, caRight);
+            m_grid->SetColNumericSort(c, true);
+        }
+    }
     resize(std::min(std::max(total + 40, 360), 1000), 420);
     ShowRows();
     m_grid->SetRow(m_grid->RowCount() - 1);
     reportState();
-}
-
-void THilfslisteBase::numberColumn(int col)
-{
-    m_grid->SetColAlignment(col, caRight);
-    m_grid->SetColNumericSort(col, true);
 }
 
 tOBaseListe* THilfslisteBase::addCopy(std::unique_ptr<tOBaseListe> e)

@@ -6,6 +6,7 @@
 // list's file at once. The copies belong to the window; the master list stays untouched until then, so
 // the operation dialogs keep working with it while the window is open.
 
+#include "core/lists/list_columns.h"
 #include "gui/shell/mdi_child.h"
 
 #include <QDialog>
@@ -74,16 +75,14 @@ protected:
     // dir: the master-data folder (empty: the folder of the settings).
     THilfslisteBase(toHilfsliste& list, const QString& caption, const QString& dir, QWidget* parent);
 
-    // Sets up captions and widths (column 0 included), fills the rows from the master list and puts the
+    // Sets up the list's columns (column 0 included), fills the rows from the master list and puts the
     // cursor on the empty entry row. Derived constructors call it last.
-    void Open(const QStringList& captions, const QList<int>& widths);
+    void Open(ListKind kind);
     // Opens the entry dialog: loads entry when load is set; on OK stores into entry and returns true.
     virtual bool EditEntry(tOBaseListe& entry, bool load) = 0;
     // Texts of the columns after column 0 for one entry.
     virtual QStringList RowTexts(const tOBaseListe& entry) const = 0;
     virtual QString CloseQuestionText() const = 0;
-    // A column of numbers: right-aligned, sorted by value.
-    void numberColumn(int col);
 
     int runDialog(QDialog& dlg);
     // EditEntry through an entry dialog class with Load and Store.

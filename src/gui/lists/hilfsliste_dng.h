@@ -10,7 +10,7 @@ class toDuengerListe;
 class THilfslisteDNG : public THilfslisteBase {
     Q_OBJECT
 public:
-    static QString caption() { return QStringLiteral("Liste D\u00FCngemittel"); }
+    static QString caption() { return ListTitle(ListKind::Duenger); }
     explicit THilfslisteDNG(QWidget* parent = nullptr, toDuengerListe* list = nullptr, const QString& dir = {});
 
 protected:

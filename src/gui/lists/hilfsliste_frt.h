@@ -10,7 +10,7 @@ class toFruchtListe;
 class THilfslisteFRT : public THilfslisteBase {
     Q_OBJECT
 public:
-    static QString caption() { return QStringLiteral("Liste Anbaufr\u00FCchte"); }
+    static QString caption() { return ListTitle(ListKind::Fruechte); }
     explicit THilfslisteFRT(QWidget* parent = nullptr, toFruchtListe* list = nullptr, const QString& dir = {});
 
 protected:

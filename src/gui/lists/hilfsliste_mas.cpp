@@ -8,17 +8,12 @@
 namespace kw {
 
 namespace {
-const QString kBesitzer = QStringLiteral("ENMLF");
 }
 
 THilfslisteMAS::THilfslisteMAS(QWidget* parent, toMaschinenliste* list, const QString& dir)
     : THilfslisteBase(list ? *list : MaschinenListe(), caption(), dir, parent)
 {
-    Open({QString(), QStringLiteral("Maschine"), QStringLiteral("Bes."), QStringLiteral("Preis"), QString(),
-          QStringLiteral("Schlepper"), QStringLiteral("Bes."), QStringLiteral("/h")},
-         {20, 150, 30, 80, 40, 150, 30, 80}); // the unit column holds "€/ha"
-    numberColumn(3);
-    numberColumn(7);
+    Open(ListKind::Maschinen);
 }
 
 bool THilfslisteMAS::EditEntry(tOBaseListe& entry, bool load)
@@ -29,17 +24,7 @@ bool THilfslisteMAS::EditEntry(tOBaseListe& entry, bool load)
 
 QStringList THilfslisteMAS::RowTexts(const tOBaseListe& e) const
 {
-    QStringList t;
-    t << e.Maschine() << kBesitzer.mid(e.MaschBesitzer(), 1);
-    const QString symbol = CurrencySymbolOf(e.MaschWaehrung());
-    if (e.MaschKostenHa() > 0)
-        t << QString::asprintf("%6.2f", e.MaschKostenHa()) << symbol + QStringLiteral("/ha");
-    else
-        t << QString::asprintf("%6.2f", e.MaschKostenStd()) << symbol + QStringLiteral("/h ");
-    if (e.Schlepperzuordnung() != szSelbstfahrend)
-        t << e.Schlepper() << kBesitzer.mid(e.SchlepperBesitzer(), 1)
-          << QString::asprintf("%6.2f", e.SchlepperKostenStd());
-    return t;
+    return ListRowTexts(ListKind::Maschinen, e);
 }
 
 QString THilfslisteMAS::CloseQuestionText() const

@@ -10,7 +10,7 @@ class toMaschinenliste;
 class THilfslisteMAS : public THilfslisteBase {
     Q_OBJECT
 public:
-    static QString caption() { return QStringLiteral("Liste Maschinen"); }
+    static QString caption() { return ListTitle(ListKind::Maschinen); }
     explicit THilfslisteMAS(QWidget* parent = nullptr, toMaschinenliste* list = nullptr, const QString& dir = {});
 
 protected:

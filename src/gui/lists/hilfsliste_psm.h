@@ -10,7 +10,7 @@ class toPflanzenschutzListe;
 class THilfslistePSM : public THilfslisteBase {
     Q_OBJECT
 public:
-    static QString caption() { return QStringLiteral("Pflanzenschutzmittel"); }
+    static QString caption() { return ListTitle(ListKind::Pflanzenschutz); }
     explicit THilfslistePSM(QWidget* parent = nullptr, toPflanzenschutzListe* list = nullptr,
                             const QString& dir = {});
 

@@ -9,9 +9,7 @@ namespace kw {
 THilfslisteSLP::THilfslisteSLP(QWidget* parent, toSchlepperliste* list, const QString& dir)
     : THilfslisteBase(list ? *list : SchlepperListe(), caption(), dir, parent)
 {
-    Open({QString(), QStringLiteral("Schlepper"), QStringLiteral("Bes."), QStringLiteral("Preis")},
-         {20, 150, 30, 80});
-    numberColumn(3);
+    Open(ListKind::Schlepper);
 }
 
 bool THilfslisteSLP::EditEntry(tOBaseListe& entry, bool load)
@@ -22,8 +20,7 @@ bool THilfslisteSLP::EditEntry(tOBaseListe& entry, bool load)
 
 QStringList THilfslisteSLP::RowTexts(const tOBaseListe& e) const
 {
-    static const QString besitzer = QStringLiteral("ENMLF");
-    return {e.Schlepper(), besitzer.mid(e.SchlepperBesitzer(), 1), QString::asprintf("%6.2f", e.SchlepperKostenStd())};
+    return ListRowTexts(ListKind::Schlepper, e);
 }
 
 QString THilfslisteSLP::CloseQuestionText() const

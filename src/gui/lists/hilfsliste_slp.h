@@ -10,7 +10,7 @@ class toSchlepperliste;
 class THilfslisteSLP : public THilfslisteBase {
     Q_OBJECT
 public:
-    static QString caption() { return QStringLiteral("Liste Schlepper"); }
+    static QString caption() { return ListTitle(ListKind::Schlepper); }
     explicit THilfslisteSLP(QWidget* parent = nullptr, toSchlepperliste* list = nullptr, const QString& dir = {});
 
 protected:

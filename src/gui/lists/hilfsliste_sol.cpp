@@ -9,9 +9,7 @@ namespace kw {
 THilfslisteSOL::THilfslisteSOL(QWidget* parent, toSonstigesListe* list, const QString& dir)
     : THilfslisteBase(list ? *list : SonstigesListe(), caption(), dir, parent)
 {
-    // The price column is wide enough for its numbers.
-    Open({QString(), QStringLiteral("Bezeichnung"), QStringLiteral("Preis")}, {20, 150, 70});
-    numberColumn(2);
+    Open(ListKind::Sonstiges);
 }
 
 bool THilfslisteSOL::EditEntry(tOBaseListe& entry, bool load)
@@ -22,7 +20,7 @@ bool THilfslisteSOL::EditEntry(tOBaseListe& entry, bool load)
 
 QStringList THilfslisteSOL::RowTexts(const tOBaseListe& e) const
 {
-    return {e.Name(), QString::asprintf("%6.2f", e.Preis())};
+    return ListRowTexts(ListKind::Sonstiges, e);
 }
 
 QString THilfslisteSOL::CloseQuestionText() const

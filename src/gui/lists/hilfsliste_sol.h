@@ -10,7 +10,7 @@ class toSonstigesListe;
 class THilfslisteSOL : public THilfslisteBase {
     Q_OBJECT
 public:
-    static QString caption() { return QStringLiteral("Sonstiges"); }
+    static QString caption() { return ListTitle(ListKind::Sonstiges); }
     explicit THilfslisteSOL(QWidget* parent = nullptr, toSonstigesListe* list = nullptr, const QString& dir = {});
 
 protected:

@@ -10,7 +10,7 @@ class toVerpaechterListe;
 class THilfsListeVRP : public THilfslisteBase {
     Q_OBJECT
 public:
-    static QString caption() { return QStringLiteral("Verp\u00E4chter"); }
+    static QString caption() { return ListTitle(ListKind::Verpaechter); }
     explicit THilfsListeVRP(QWidget* parent = nullptr, toVerpaechterListe* list = nullptr, const QString& dir = {});
 
 protected:
