@@ -200,6 +200,15 @@ void tOBaseListe::MaschinendatenVonArb(const toArb& arb)
     }
 }
 
+void tOBaseListe::MaschinendatenLoeschen()
+{
+    setMaschine(QString());
+    setSchlepper(QString());
+    setMaschKostenHa(0);
+    setMaschKostenStd(0);
+    setSchlepperKostenStd(0);
+}
+
 void tOBaseListe::MaschinendatenKopieren(tOBaseListe& target) const
 {
     target.setMaschKostenHa(MaschKostenHa());

@@ -98,6 +98,8 @@ public:
     void MaschinendatenNachArb(toArb& arb) const;
     void MaschinendatenVonArb(const toArb& arb);
     void MaschinendatenKopieren(tOBaseListe& target) const;
+    // No machine and no tractor, and none of their rates: a pass whose machine box was emptied.
+    void MaschinendatenLoeschen();
     double MengePreisFaktor() const;
 
 protected:

@@ -51,14 +51,6 @@ void selectOrType(TDroppedComboBox* box, const QString& text)
         box->setEditText(text);
 }
 
-void clearMachine(toMAS& e)
-{
-    e.setMaschine(QString());
-    e.setSchlepper(QString());
-    e.setMaschKostenHa(0);
-    e.setMaschKostenStd(0);
-    e.setSchlepperKostenStd(0);
-}
 } // namespace
 
 void TAussaatItem::setProposalSource(ProposalSource source) { proposalSource() = std::move(source); }
@@ -472,9 +464,9 @@ void TAussaatItem::updateEnabling()
 void TAussaatItem::clearEmptyMachines()
 {
     if (m_machine->currentText().trimmed().isEmpty())
-        clearMachine(*m_drillEntry);
+        m_drillEntry->MaschinendatenLoeschen();
     if (m_tillage->currentText().trimmed().isEmpty())
-        clearMachine(*m_tillageEntry);
+        m_tillageEntry->MaschinendatenLoeschen();
 }
 
 void TAussaatItem::rebuildVarieties()

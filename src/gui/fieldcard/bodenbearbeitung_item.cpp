@@ -105,13 +105,8 @@ void TBodenbearbeitungItem::machineTextChanged()
 
 void TBodenbearbeitungItem::clearMachineIfEmpty()
 {
-    if (m_machine->currentText().trimmed().isEmpty()) {
-        m_entry->setMaschine(QString());
-        m_entry->setSchlepper(QString());
-        m_entry->setMaschKostenHa(0);
-        m_entry->setMaschKostenStd(0);
-        m_entry->setSchlepperKostenStd(0);
-    }
+    if (m_machine->currentText().trimmed().isEmpty())
+        m_entry->MaschinendatenLoeschen();
 }
 
 void TBodenbearbeitungItem::MaschineDatenuebernahme(const QString& text)

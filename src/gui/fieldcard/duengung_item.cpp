@@ -403,11 +403,7 @@ void TDuengungItem::clearMachineIfEmpty()
 {
     if (!m_machine->currentText().trimmed().isEmpty())
         return;
-    m_machineEntry->setMaschine(QString());
-    m_machineEntry->setSchlepper(QString());
-    m_machineEntry->setMaschKostenHa(0);
-    m_machineEntry->setMaschKostenStd(0);
-    m_machineEntry->setSchlepperKostenStd(0);
+    m_machineEntry->MaschinendatenLoeschen();
 }
 
 void TDuengungItem::updateEnabling()

@@ -331,11 +331,7 @@ void TErnte2Item::clearMachineIfEmpty()
 {
     if (!m_machine->currentText().trimmed().isEmpty())
         return;
-    m_machineEntry->setMaschine(QString());
-    m_machineEntry->setSchlepper(QString());
-    m_machineEntry->setMaschKostenHa(0);
-    m_machineEntry->setMaschKostenStd(0);
-    m_machineEntry->setSchlepperKostenStd(0);
+    m_machineEntry->MaschinendatenLoeschen();
 }
 
 void TErnte2Item::SetArea(double area) { setAreaLimits(area, 0.0001); }

@@ -500,11 +500,7 @@ void TPflanzenschutzItem::clearMachineIfEmpty()
 {
     if (!m_machine->currentText().trimmed().isEmpty())
         return;
-    m_machineEntry->setMaschine(QString());
-    m_machineEntry->setSchlepper(QString());
-    m_machineEntry->setMaschKostenHa(0);
-    m_machineEntry->setMaschKostenStd(0);
-    m_machineEntry->setSchlepperKostenStd(0);
+    m_machineEntry->MaschinendatenLoeschen();
 }
 
 void TPflanzenschutzItem::updateDivisors()
