@@ -265,9 +265,9 @@ void CloseProgram(THaupt& haupt)
     }
     s.Erntejahr = haupt.Erntejahr();
     s.Chronologisch = haupt.Chronologisch();
-    // A run on a folder from the command line keeps the stored folders (WriteSettings leaves them out)
-    // but remembers the year shown and the other settings like any run.
-    WriteSettings(settingsStore());
+    // A run on a folder from the command line leaves the stored settings as they were.
+    if (!s.FoldersFromCommandLine)
+        WriteSettings(settingsStore());
 }
 
 int runKrumenwart(QApplication& app, const StartOptions& options)
