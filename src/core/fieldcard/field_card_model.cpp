@@ -690,7 +690,8 @@ TArbeiten& FieldCardModel::clipboard()
     return clip;
 }
 
-int FieldCardModel::copyRows(const std::vector<int>& rows)
+// Fertilisation, plant protection and harvest rows stand for their whole pass.
+std::set<int> FieldCardModel::rowsWithTheirPasses(const std::vector<int>& rows) const
 {
     std::set<int> taken;
     for (int r : rows) {
@@ -706,6 +707,12 @@ int FieldCardModel::copyRows(const std::vector<int>& rows)
             taken.insert(r);
         }
     }
+    return taken;
+}
+
+int FieldCardModel::copyRows(const std::vector<int>& rows)
+{
+    const std::set<int> taken = rowsWithTheirPasses(rows);
     if (taken.empty())
         return 0;
     TArbeiten& clip = clipboard();
@@ -722,19 +729,7 @@ int FieldCardModel::copyRows(const std::vector<int>& rows)
 
 int FieldCardModel::cutRows(const std::vector<int>& rows)
 {
-    std::set<int> taken;
-    for (int r : rows) {
-        if (!isOperation(r))
-            continue;
-        const int art = at(r)->Art();
-        if (isFertKind(art) || art == aPFS || art == aERN) {
-            const int s = passStart(r);
-            for (int k = s; k <= passEnd(s); ++k)
-                taken.insert(k);
-        } else {
-            taken.insert(r);
-        }
-    }
+    const std::set<int> taken = rowsWithTheirPasses(rows);
     const int n = copyRows(std::vector<int>(taken.begin(), taken.end()));
     for (auto it = taken.rbegin(); it != taken.rend(); ++it)
         m_work->Arbeiten.Delete(*it);

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace kw {
@@ -167,6 +168,7 @@ public:
     bool save();
 
 private:
+    std::set<int> rowsWithTheirPasses(const std::vector<int>& rows) const;
     void rebuild(bool chronologisch);
     int insertionBeforeNextHeader(int from) const;
     int kindNewRow(int kind) const;
