@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $KW_BUILD_DIR). Extra arguments go to cmake at configure time.
+# Configures and builds into build/ (or $KW_BUILD_DIR); KW_TARGETS="a b" builds only those targets.
+# Extra arguments go to cmake at configure time.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${KW_BUILD_DIR:-$here/build}
@@ -15,7 +16,7 @@ fi
 # Several build folders on one small machine: builds take turns instead of thrashing.
 lock=${KW_BUILD_LOCK:-/tmp/kw-script-build.lock}
 if command -v flock >/dev/null 2>&1; then
-  flock "$lock" cmake --build "$build" -j "${KW_JOBS:-2}"
+  flock "$lock" cmake --build "$build" -j "${KW_JOBS:-2}" ${KW_TARGETS:+--target $KW_TARGETS}
 else
-  cmake --build "$build" -j "${KW_JOBS:-2}"
+  cmake --build "$build" -j "${KW_JOBS:-2}" ${KW_TARGETS:+--target $KW_TARGETS}
 fi
