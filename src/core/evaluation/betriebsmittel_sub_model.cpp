@@ -1,0 +1,47 @@
+#include "core/evaluation/betriebsmittel_sub_model.h"
+
+#include "core/base/units.h"
+#include "core/base/utils.h"
+#include "core/store/multi_year_store.h"
+#include "core/store/worked_area.h"
+
+namespace kw {
+
+QStringList BetriebsmittelSubModel::Headings()
+{
+    return {QStringLiteral("Datum"), QString(),        QStringLiteral("Schlag"), QStringLiteral("Menge"),
+            QString(),               QStringLiteral("Fläche"), QStringLiteral("Preis"), QString()};
+}
+
+std::vector<int> BetriebsmittelSubModel::ColumnWidths()
+{
+    return {80, 40, 180, 80, 40, 80, 80, 60};
+}
+
+bool BetriebsmittelSubModel::RightAligned(int column)
+{
+    return column == 1 || column == 3 || column == 5 || column == 6;
+}
+
+std::vector<BetriebsmittelSubZeile> BetriebsmittelSubModel::Rows(const std::vector<const toArb*>& ops,
+                                                                 const tGesamt_Schlagdaten* store, int areaDecimals)
+{
+    std::vector<BetriebsmittelSubZeile> rows;
+    rows.reserve(ops.size());
+    const int dec = areaDecimals == 2 ? 2 : 4;
+    for (const toArb* op : ops) {
+        if (!op)
+            continue;
+        BetriebsmittelSubZeile z;
+        z.Zellen << op->DateText() << QString::asprintf("%3d/%d ", int(op->SchlagNr()), int(op->Teil()))
+                 << (store ? store->GetSchlagname(op->SchlagNr(), op->Erntejahr()) : QString())
+                 << QString::asprintf("%6.2f ", op->Menge()) << unitShortName(op->Einh())
+                 << QString::asprintf("%7.*f ha", dec, WorkedArea(*op, store))
+                 << QString::asprintf("%4.2f ", op->Preis())
+                 << CurrencySymbolOf(op->Waehrung()) + QLatin1Char('/') + unitShortName(op->PEinh());
+        rows.push_back(std::move(z));
+    }
+    return rows;
+}
+
+} // namespace kw
