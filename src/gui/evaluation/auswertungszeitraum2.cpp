@@ -41,6 +41,7 @@ TAuswertungszeitraum2::TAuswertungszeitraum2(QWidget* parent) : QDialog(parent)
     for (QDateEdit* d : {VonDatum, BisDatum}) {
         d->setDisplayFormat(QStringLiteral("dd.MM.yy"));
         d->setCalendarPopup(true);
+        d->setMinimumWidth(110);
         d->setDate(today());
     }
     zl->addWidget(ZeitraumRadio, 0, 0, 1, 2);

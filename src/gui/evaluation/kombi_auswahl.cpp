@@ -27,6 +27,7 @@ TKombiAuswahl::TKombiAuswahl(const tGesamt_Schlagdaten* store, QWidget* parent) 
     YearList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     YearList->installEventFilter(this);
     yl->addWidget(YearList);
+    YearBox->setMaximumWidth(160);
     m_groupRow->addWidget(YearBox);
 
     ItemBox = new QGroupBox(this);

@@ -1,3 +1,4 @@
+#include "core/base/units.h"
 #include "core/base/utils.h"
 #include "core/evaluation/auswertungszeitraum2_model.h"
 #include "core/evaluation/auswertungszeitraum_model.h"

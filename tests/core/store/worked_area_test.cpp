@@ -1,3 +1,4 @@
+#include "core/base/units.h"
 #include "core/lists/hilfslisten.h"
 #include "core/store/harvest_amount.h"
 #include "core/store/multi_year_store.h"

@@ -1,4 +1,6 @@
+#include "core/base/units.h"
 #include "core/base/user_message.h"
+#include "core/base/utils.h"
 #include "core/store/multi_year_store.h"
 #include "gui/controls/ex_stringgrid.h"
 #include "gui/evaluation/auswahlfenster.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -85,6 +88,8 @@ TEST_F(SelectionDialogs, AuswertungszeitraumCompletesTypedYears)
         TAuswertungszeitraum dlg;
         dlg.Setup(2019, 2020, false);
         dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
         dlg.VonEdit->setFocus();
         dlg.VonEdit->selectAll();
         QTest::keyClicks(dlg.VonEdit, QLatin1String(typed));
