@@ -20,7 +20,8 @@ namespace kw {
 namespace {
 // Gehalte index of each input; Cu, Mn and B (inputs 7 to 9) are shown in g per dt.
 constexpr std::array<int, 11> kGehaltIndex{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12};
-constexpr int kNameWidth = 15;
+constexpr int kNameWidth = 15;  // typed
+constexpr int kNameRecord = 25; // stored
 
 bool isGramInput(int i) { return i >= 7 && i <= 9; }
 
@@ -169,7 +170,7 @@ void THilfDuengerItem::updateUmrechnung()
 
 void THilfDuengerItem::Load(const toDNG& entry)
 {
-    m_name->setText(entry.Name().left(kNameWidth));
+    loadText(m_name, entry.Name());
     if (QAbstractButton* b = m_art->button(entry.Duengerart()))
         b->setChecked(true);
     if (QAbstractButton* b = m_zuordnung->button(entry.Zuordnung()))
@@ -192,7 +193,7 @@ void THilfDuengerItem::Load(const toDNG& entry)
 void THilfDuengerItem::Store(toDNG& entry) const
 {
     entry.setArt(hDuenger);
-    entry.setName(fieldText(m_name, kNameWidth));
+    entry.setName(fieldText(m_name, kNameRecord));
     entry.setDuengerart(std::uint8_t(std::max(0, m_art->checkedId())));
     entry.setZuordnung(std::max(0, m_zuordnung->checkedId()));
     entry.setHerkunft(std::uint8_t(m_herkunft->checkedId() == dhEigen ? dhEigen : dhZukauf));

@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kw {
 
 THilfItemDialog::THilfItemDialog(const QString& caption, QWidget* parent) : QDialog(parent)
@@ -24,6 +26,18 @@ THilfItemDialog::THilfItemDialog(const QString& caption, QWidget* parent) : QDia
 QString THilfItemDialog::fieldText(const QLineEdit* edit, int width)
 {
     return edit->text().trimmed().left(width);
+}
+
+namespace {
+const char* const kTypedLimit = "kwTypedLimit";
+}
+
+void THilfItemDialog::loadText(QLineEdit* edit, const QString& text)
+{
+    const QVariant limit = edit->property(kTypedLimit);
+    const int typed = limit.isValid() ? limit.toInt() : edit->maxLength();
+    edit->setMaxLength(std::max<int>(typed, int(text.size())));
+    edit->setText(text);
 }
 
 void THilfItemDialog::accept()
@@ -105,6 +119,7 @@ QLineEdit* THilfItemDialog::makeTextEdit(int maxLength)
 {
     auto* e = new QLineEdit(this);
     e->setMaxLength(maxLength);
+    e->setProperty(kTypedLimit, maxLength);
     return e;
 }
 

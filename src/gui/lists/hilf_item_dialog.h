@@ -26,6 +26,9 @@ public:
 
     // Text of a line edit, trimmed and cut to the width of its record field.
     static QString fieldText(const QLineEdit* edit, int width);
+    // Shows a stored text whole: the edit's limit holds for typing, it never shortens what the record
+    // already carries (a longer name would otherwise no longer match the operations that use it).
+    static void loadText(QLineEdit* edit, const QString& text);
 
 public Q_SLOTS:
     void accept() override;
@@ -47,7 +50,7 @@ protected:
     TNumEdit* makeMoneyEdit();
     // A general number field with the given decimals; 0 shows blank when blankZero.
     TNumEdit* makeNumberEdit(int decimals, bool blankZero = false, bool positiveOnly = false);
-    // A line edit limited to n characters.
+    // A line edit limited to n typed characters (see loadText).
     QLineEdit* makeTextEdit(int maxLength);
 
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -23,7 +23,8 @@
 namespace kw {
 
 namespace {
-constexpr int kNameWidth = 15;
+constexpr int kNameWidth = 15;  // typed
+constexpr int kNameRecord = 25; // stored
 constexpr int kTextWidth = 25;
 constexpr int kZweckeWidth = 255;
 
@@ -213,7 +214,7 @@ bool THilfPFSItem::eventFilter(QObject* watched, QEvent* event)
 
 void THilfPFSItem::Load(const tOPSM& entry)
 {
-    m_name->setText(entry.Name().left(kNameWidth));
+    loadText(m_name, entry.Name());
     if (QAbstractButton* b = m_art->button(entry.PSMArt()))
         b->setChecked(true);
     m_preis->SetWaehrung(entry.Waehrung());
@@ -240,7 +241,7 @@ void THilfPFSItem::Load(const tOPSM& entry)
 void THilfPFSItem::Store(tOPSM& entry) const
 {
     entry.setArt(hPflanzenschutz);
-    entry.setName(fieldText(m_name, kNameWidth));
+    entry.setName(fieldText(m_name, kNameRecord));
     entry.setPSMArt(std::uint8_t(m_art->checkedId() > 0 ? m_art->checkedId() : psmHerbizid));
     entry.setPreis(m_preis->Wert());
     entry.setWaehrung(std::uint8_t(m_preis->Waehrung()));

@@ -14,7 +14,8 @@
 namespace kw {
 
 namespace {
-constexpr int kNameWidth = 15;
+constexpr int kNameWidth = 15;  // typed
+constexpr int kNameRecord = 25; // stored
 }
 
 THilfSonstigesItem::THilfSonstigesItem(QWidget* parent) : THilfItemDialog(QStringLiteral("Sonstiges"), parent)
@@ -45,7 +46,7 @@ THilfSonstigesItem::THilfSonstigesItem(QWidget* parent) : THilfItemDialog(QStrin
 
 void THilfSonstigesItem::Load(const toSOL& entry)
 {
-    m_name->setText(entry.Name().left(kNameWidth));
+    loadText(m_name, entry.Name());
     m_preis->SetWaehrung(entry.Waehrung());
     m_preis->SetWert(entry.Preis());
     m_preisEinheit->SetEinheit(entry.PreisEinheit() == eEinh ? eEinh : eHa);
@@ -54,7 +55,7 @@ void THilfSonstigesItem::Load(const toSOL& entry)
 void THilfSonstigesItem::Store(toSOL& entry) const
 {
     entry.setArt(hSonstiges);
-    entry.setName(fieldText(m_name, kNameWidth));
+    entry.setName(fieldText(m_name, kNameRecord));
     entry.setPreis(m_preis->Wert());
     entry.setWaehrung(std::uint8_t(m_preis->Waehrung()));
     entry.setPreisEinheit(std::uint8_t(m_preisEinheit->Einheit() == eEinh ? eEinh : eHa));

@@ -127,15 +127,15 @@ bool TVerpaechterItem::StichtagDatum(double dayMonth, double& date)
 
 void TVerpaechterItem::Load(const toVRP& entry)
 {
-    m_vorname->setText(entry.Vorname());
-    m_name->setText(entry.Name());
-    m_strasse->setText(entry.Strasse());
-    m_plz->setText(entry.PLZ());
-    m_ort->setText(entry.Ort());
-    m_telefon->setText(entry.Telefon());
-    m_fax->setText(entry.Fax());
-    m_bank->setText(entry.Bank());
-    m_iban->setText(entry.IBAN());
+    loadText(m_vorname, entry.Vorname());
+    loadText(m_name, entry.Name());
+    loadText(m_strasse, entry.Strasse());
+    loadText(m_plz, entry.PLZ());
+    loadText(m_ort, entry.Ort());
+    loadText(m_telefon, entry.Telefon());
+    loadText(m_fax, entry.Fax());
+    loadText(m_bank, entry.Bank());
+    loadText(m_iban, entry.IBAN());
     if (QAbstractButton* b = m_modus->button(entry.Modus()))
         b->setChecked(true);
     auto show = [](TNumEdit* e, double stichtag) {
@@ -150,14 +150,14 @@ void TVerpaechterItem::Load(const toVRP& entry)
 void TVerpaechterItem::Store(toVRP& entry) const
 {
     entry.setArt(hVerpaechter);
-    entry.setVorname(fieldText(m_vorname, 15));
+    entry.setVorname(fieldText(m_vorname, 25));
     entry.setName(fieldText(m_name, 25));
     entry.setStrasse(fieldText(m_strasse, 25));
-    entry.setPLZ(fieldText(m_plz, 5));
-    entry.setOrt(fieldText(m_ort, 20));
-    entry.setTelefon(fieldText(m_telefon, 14));
-    entry.setFax(fieldText(m_fax, 14));
-    entry.setBank(fieldText(m_bank, 20));
+    entry.setPLZ(fieldText(m_plz, 25));
+    entry.setOrt(fieldText(m_ort, 25));
+    entry.setTelefon(fieldText(m_telefon, 25));
+    entry.setFax(fieldText(m_fax, 25));
+    entry.setBank(fieldText(m_bank, 25));
     entry.setIBAN(fieldText(m_iban, 25));
     entry.setModus(std::uint8_t(std::max(0, m_modus->checkedId())));
     double date = 0.0;
