@@ -9,7 +9,7 @@
 namespace kw {
 
 enum class MessageKind { Information, Warning, Error, Confirmation };
-enum class MessageButtons { Ok, YesNo, YesNoCancel };
+enum class MessageButtons { Ok, YesNo, YesNoCancel, OkCancel, YesCancel };
 enum class MessageResult { Ok, Yes, No, Cancel };
 
 using UserMessageHandler = std::function<MessageResult(MessageKind, const QString& text, MessageButtons)>;

@@ -143,6 +143,7 @@ void TErnte2Item::buildUi()
     m_teilGroup->button(0)->setChecked(true);
     head->addWidget(teilBox, 1, 3, 1, 3);
     auto* modeBox = new QGroupBox(this);
+    m_modeBox = modeBox;
     auto* ml = new QHBoxLayout(modeBox);
     m_modeGroup = new QButtonGroup(this);
     m_gesamt = new QRadioButton(QStringLiteral("Gesamt"), modeBox);
@@ -342,11 +343,12 @@ TErnte2Item::Mode TErnte2Item::CurrentMode() const { return m_einzel->isChecked(
 
 bool TErnte2Item::SetMode(Mode m)
 {
-    if (m == Gesamt && DeliveryRowCount() >= 1 && m_einzel->isChecked()) {
+    // A click has switched the buttons already: the mode being left is the one last applied.
+    if (m == Gesamt && m_mode == Einzel && DeliveryRowCount() >= 1) {
         const MessageResult r = showUserMessage(
             MessageKind::Confirmation,
             QStringLiteral("Beim Umschalten auf Gesamt werden die Einzelpositionen nicht mehr gespeichert."),
-            MessageButtons::YesNo);
+            MessageButtons::OkCancel);
         if (r != MessageResult::Yes && r != MessageResult::Ok) {
             m_settingMode = true;
             m_einzel->setChecked(true);
@@ -363,7 +365,8 @@ bool TErnte2Item::SetMode(Mode m)
 
 void TErnte2Item::modeChanged()
 {
-    const bool einzel = CurrentMode() == Einzel;
+    m_mode = CurrentMode();
+    const bool einzel = m_mode == Einzel;
     for (QWidget* w : {static_cast<QWidget*>(m_yield), static_cast<QWidget*>(m_moisture), static_cast<QWidget*>(m_dirt),
                        static_cast<QWidget*>(m_quality), static_cast<QWidget*>(m_price)})
         w->setEnabled(!einzel);
@@ -390,6 +393,13 @@ void TErnte2Item::ernteTeilChanged()
     m_machines->setVisible(!premium);
     m_gesamt->setVisible(!premium && !m_bulk);
     m_einzel->setVisible(!premium && !m_bulk);
+    m_modeBox->setVisible(!premium && !m_bulk);
+    // The dialog takes the size of what it shows, so nothing is left spread over an empty window.
+    if (isVisible())
+        QTimer::singleShot(0, this, [this] {
+            layout()->activate();
+            resize(std::max(width(), minimumSizeHint().width()), sizeHint().height());
+        });
 }
 
 void TErnte2Item::unitChanged()

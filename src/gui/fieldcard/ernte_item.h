@@ -65,6 +65,9 @@ public:
     TNumEdit* MoistureEdit() const { return m_moisture; }
     QLabel* MoistureLabel() const { return m_moistureLabel; }
     QRadioButton* TsButton() const { return m_ts; }
+    QRadioButton* GesamtButton() const { return m_gesamt; }
+    QButtonGroup* ErnteTeilGroup() const { return m_teilGroup; }
+    QRadioButton* EinzelButton() const { return m_einzel; }
     TNumEdit* DirtEdit() const { return m_dirt; }
     TNumEdit* QualityEdit() const { return m_quality; }
     TNumEdit* PriceEdit() const { return m_price; }
@@ -106,6 +109,8 @@ private:
     int m_schlagNr = 0, m_teil = 0;
     bool m_altFormat = false;
     bool m_settingMode = false;
+    Mode m_mode = Gesamt; // the mode the controls were last set up for
+    QGroupBox* m_modeBox = nullptr;
     bool m_fillingGrid = false;
     // The transport identifications offered in the grid: those of the pass and those typed in this run.
     QStringList m_transportIds;

@@ -25,6 +25,10 @@ void installMessageBoxHandler(QWidget* parent)
             b = QMessageBox::Yes | QMessageBox::No;
         else if (buttons == MessageButtons::YesNoCancel)
             b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        else if (buttons == MessageButtons::OkCancel)
+            b = QMessageBox::Ok | QMessageBox::Cancel;
+        else if (buttons == MessageButtons::YesCancel)
+            b = QMessageBox::Yes | QMessageBox::Cancel;
         QMessageBox box(icon, QApplication::applicationName(), text, b, owner.data());
         switch (box.exec()) {
         case QMessageBox::Yes: return MessageResult::Yes;

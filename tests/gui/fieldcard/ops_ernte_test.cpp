@@ -4,6 +4,8 @@
 #include "gui/controls/time_edit.h"
 #include "ops_fixture.h"
 
+#include <QButtonGroup>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -160,6 +162,67 @@ TEST_F(OpsErnteTest, SwitchingBackToTotalsDropsDeliveriesAfterAsking)
     TArbeiten out;
     dlg->GetData(out);
     EXPECT_EQ(out.Count(), 1);
+}
+
+TEST_F(OpsErnteTest, ClickOnGesamtAsksBeforeDroppingDeliveries)
+{
+    QTest::mouseClick(dlg->EinzelButton(), Qt::LeftButton);
+    ASSERT_EQ(dlg->CurrentMode(), TErnte2Item::Einzel);
+    delivery(1, "100", "14", "20");
+    delivery(2, "60", "15", "20");
+    const QString frage = "Beim Umschalten auf Gesamt werden die Einzelpositionen nicht mehr gespeichert.";
+
+    answer() = MessageResult::Cancel;
+    QTest::mouseClick(dlg->GesamtButton(), Qt::LeftButton);
+    ASSERT_EQ(messages().count(frage), 1);
+    EXPECT_EQ(dlg->CurrentMode(), TErnte2Item::Einzel);
+    EXPECT_TRUE(dlg->EinzelButton()->isChecked());
+    EXPECT_TRUE(dlg->DeliveryGrid()->isEnabled());
+    TArbeiten kept;
+    dlg->GetData(kept);
+    EXPECT_EQ(kept.Count(), 3);
+
+    answer() = MessageResult::Ok;
+    QTest::mouseClick(dlg->GesamtButton(), Qt::LeftButton);
+    EXPECT_EQ(messages().count(frage), 2);
+    EXPECT_EQ(dlg->CurrentMode(), TErnte2Item::Gesamt);
+    QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    EXPECT_EQ(dlg->result(), QDialog::Accepted) << messages().join("|").toStdString();
+    TArbeiten out;
+    dlg->GetData(out);
+    EXPECT_EQ(out.Count(), 1);
+}
+
+// "Prämie" shows the premium field alone, in a dialog of its size, without empty frames left behind.
+TEST_F(OpsErnteTest, PremiumViewIsCompact)
+{
+    const int fullHeight = dlg->height();
+    QTest::mouseClick(dlg->ErnteTeilGroup()->button(2), Qt::LeftButton);
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(5);
+    }
+    ASSERT_EQ(dlg->ErnteTeil(), 2);
+    EXPECT_TRUE(dlg->PremiumEdit()->isVisible());
+    EXPECT_FALSE(dlg->DeliveryGrid()->isVisible());
+    for (QGroupBox* box : dlg->findChildren<QGroupBox*>()) {
+        if (!box->isVisible())
+            continue;
+        bool shows = false;
+        for (QWidget* w : box->findChildren<QWidget*>())
+            shows = shows || w->isVisible();
+        EXPECT_TRUE(shows) << "an empty frame: " << box->title().toStdString();
+    }
+    EXPECT_LT(dlg->height(), fullHeight - 100);
+    if (const QString dir = qEnvironmentVariable("KW_OPS_SHOTS"); !dir.isEmpty())
+        dlg->grab().save(dir + "/ernte_praemie.png");
+    QTest::mouseClick(dlg->ErnteTeilGroup()->button(0), Qt::LeftButton);
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(5);
+    }
+    EXPECT_TRUE(dlg->DeliveryGrid()->isVisible());
+    EXPECT_GE(dlg->height(), fullHeight - 20);
 }
 
 TEST_F(OpsErnteTest, PremiumWritesOnlyTheMainRecordPerHectare)
