@@ -115,6 +115,7 @@ struct RecordFileReader::Impl {
     qint64 wholeInFile = 0;
     qint64 delivered = 0;
     qint64 trailing = 0;
+    bool shortLastRead = false;
     RecordReadResult result;
 };
 
@@ -148,7 +149,8 @@ RecordFileReader::RecordFileReader(const QString& path, std::size_t recordSize, 
     }
     d_->wholeInFile = (size - headerSize) / qint64(recordSize);
     d_->trailing = (size - headerSize) % qint64(recordSize);
-    remaining_ = std::min(d_->wholeInFile, maxRecords);
+    // A short last record is read as far as it goes (the missing bytes zero) rather than lost.
+    remaining_ = std::min(d_->wholeInFile + (d_->trailing > 0 ? 1 : 0), maxRecords);
 }
 
 RecordFileReader::~RecordFileReader() { delete d_; }
@@ -190,12 +192,20 @@ std::size_t RecordFileReader::readInto(std::uint8_t* const* buffers, std::size_t
             if (got < 0) {
                 d_->result.damaged = true;
                 d_->result.error = QStringLiteral("Lesefehler: ") + d_->file.errorString();
+            } else {
+                part = std::size_t(got);
             }
             break;
         }
         ++done;
     }
 #endif
+    // The file's short last record: keep what is there, the rest zero.
+    if (done < count && part > 0 && qint64(part) == d_->trailing && d_->delivered + qint64(done) == d_->wholeInFile) {
+        std::memset(buffers[done] + part, 0, rs - part);
+        ++done;
+        d_->shortLastRead = true;
+    }
     d_->delivered += qint64(done);
     remaining_ = done < count ? 0 : remaining_ - qint64(done);
     return done;
@@ -210,14 +220,18 @@ RecordReadResult RecordFileReader::finish()
     if (d_->delivered < std::min(d_->wholeInFile, d_->maxRecords)) {
         r.damaged = true;
         r.error = QStringLiteral("Datei endet vorzeitig");
-    } else if (d_->wholeInFile > d_->maxRecords) {
+    } else if (d_->wholeInFile + (d_->trailing > 0 ? 1 : 0) > d_->maxRecords) {
         r.damaged = true;
         r.error = QStringLiteral("mehr als %1 Datensätze; der Rest wird nicht gelesen").arg(d_->maxRecords);
     } else if (d_->trailing > 0) {
         r.damaged = true;
-        r.error = QStringLiteral("unvollständiger letzter Datensatz (%1 von %2 Bytes) wird nicht gelesen")
-                      .arg(d_->trailing)
-                      .arg(d_->recordSize);
+        r.error = d_->shortLastRead
+            ? QStringLiteral("unvollständiger letzter Datensatz (%1 von %2 Bytes), fehlende Bytes als 0 gelesen")
+                  .arg(d_->trailing)
+                  .arg(d_->recordSize)
+            : QStringLiteral("unvollständiger letzter Datensatz (%1 von %2 Bytes) wird nicht gelesen")
+                  .arg(d_->trailing)
+                  .arg(d_->recordSize);
     }
     return r;
 }

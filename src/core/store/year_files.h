@@ -33,7 +33,7 @@ QString DataFilePath(const QString& dir, const QString& name);
 struct RecordReadResult {
     bool opened = false;  // the file could be opened
     bool damaged = false; // no whole header, a short last record, a read error or too many records
-    qint64 records = 0;   // whole records handed over
+    qint64 records = 0;   // records handed over (a short last record counts, see RecordFileReader)
     QString error;        // German text of the damage
 };
 
@@ -43,7 +43,8 @@ RecordReadResult ReadRecordFile(const QString& path, std::size_t recordSize, qsi
                                 qint64 maxRecords, const std::function<void(ConstBytes)>& onRecord);
 
 // Reads a record file straight into record objects: the kernel copies each record into its object with
-// one scatter read per batch, so a large year costs little more than reading its bytes. Used as
+// one scatter read per batch, so a large year costs little more than reading its bytes. A short last record
+// is handed over as far as it goes, its missing bytes zero, and reported as damage. Used as
 //   RecordFileReader r(path, Rec::Size, headerSize, maxRecords);
 //   while (r.remaining() > 0) { ... r.readInto(buffers, n) ... }
 //   RecordReadResult result = r.finish();

@@ -372,13 +372,13 @@ TEST_F(StoreTest, DamagedFilesLoadWhatIsSound)
     for (int i = 0; i < garbage.size(); ++i)
         garbage[i] = char((i * 7919 + 13) % 251);
     const Case cases[] = {
-        {2001, "Schlaege2001.dat", two.left(two.size() - 100), {}, 1, 0, "Fehler beim Lesen der Datei Schlaege2001.dat"},
+        {2001, "Schlaege2001.dat", two.left(two.size() - 100), {}, 2, 0, "Fehler beim Lesen der Datei Schlaege2001.dat"},
         {2002, "Schlaege2002.dat", QByteArray(), {}, 0, 0, "Fehler beim Lesen der Datei Schlaege2002.dat"},
-        {2003, "Arbeiten2003.dat", yearFile(field(1, 2003, "a")), ops + QByteArray(10, 'x'), 1, 2,
+        {2003, "Arbeiten2003.dat", yearFile(field(1, 2003, "a")), ops + QByteArray(10, 'x'), 1, 3,
          "Fehler beim Einlesen der Arbeitsdaten Arbeiten2003.dat"},
         {2004, "Arbeiten2004.dat", yearFile(field(1, 2004, "a")), QByteArray("V5."), 1, 0,
          "Fehler beim Einlesen der Arbeitsdaten Arbeiten2004.dat"},
-        {2005, "Schlaege2005.dat", garbage, {}, 5, 0, "Fehler beim Lesen der Datei Schlaege2005.dat"},
+        {2005, "Schlaege2005.dat", garbage, {}, 6, 0, "Fehler beim Lesen der Datei Schlaege2005.dat"},
         {2006, "", QByteArray("V5.0.0"), {}, 0, 0, nullptr},
     };
     for (const Case& c : cases) {
@@ -423,6 +423,57 @@ TEST_F(StoreTest, OperationsWithoutAFieldAreKeptOnSave)
     EXPECT_EQ(readBytes(path("Fluren2024.dat")), yearFile(share));
     // A new field never takes over the kept records' number.
     EXPECT_EQ(store.GetYear(2024)->MaxSchlagNr(), 42);
+}
+
+// A file cut inside its last record keeps that record as far as it goes; the next save writes it whole.
+TEST_F(StoreTest, YearFileCutInsideItsLastRecordKeepsAndSavesIt)
+{
+    toArb a(aBBA, false, 1, 1, 2024), b(aGRD, false, 1, 1, 2024);
+    a.setBelegt(true);
+    b.setBelegt(true);
+    a.setBezeichnung(QStringLiteral("Pflügen"));
+    b.setBezeichnung(QStringLiteral("Kalkammonsalpeter"));
+    toFlur share(2024, 1, 1);
+    share.setFlaeche(2.5);
+    const QByteArray fields = yearFile(field(1, 2024, "Koppel"), field(2, 2024, "Lange Wiese"));
+    const QByteArray ops = yearFile(a, b);
+    const QByteArray parcels = yearFile(share);
+    struct Cut {
+        const char* file;
+        QByteArray whole;
+        int recordSize;
+    };
+    const Cut cuts[] = {
+        {"Schlaege2024.dat", fields, int(TSchlag5::Size)},
+        {"Arbeiten2024.dat", ops, int(toArb::Size)},
+        {"Fluren2024.dat", parcels, int(toFlur::Size)},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir d;
+        tGesamt_Schlagdaten st{&cb};
+        st.setDataDir(d.path());
+        const int keep = c.recordSize / 2; // the cut falls behind the name, inside the last record
+        writeBytes(d.filePath("Schlaege2024.dat"), fields);
+        writeBytes(d.filePath("Arbeiten2024.dat"), ops);
+        writeBytes(d.filePath("Fluren2024.dat"), parcels);
+        const QByteArray cut = c.whole.left(c.whole.size() - c.recordSize + keep);
+        writeBytes(d.filePath(QString::fromLatin1(c.file)), cut);
+
+        kw::test::ErrorLog log;
+        ASSERT_EQ(st.LoadAll(), 1);
+        EXPECT_TRUE(log.contains(QStringLiteral("Einlesen ") + QString::fromLatin1(c.file)));
+        EXPECT_EQ(readBytes(d.filePath(QString::fromLatin1(c.file))), cut); // loading writes nothing
+        const TOSchlaege* y = st.GetYear(2024);
+        ASSERT_NE(y, nullptr);
+        EXPECT_EQ(y->Count(), 2);
+        EXPECT_EQ(y->Arbeiten().size(), 2u);
+        EXPECT_EQ(y->Fluren().size(), 1u);
+
+        ASSERT_TRUE(st.SaveYear(2024));
+        const QByteArray expected = cut + QByteArray(c.recordSize - keep, '\0');
+        EXPECT_EQ(readBytes(d.filePath(QString::fromLatin1(c.file))), expected);
+    }
 }
 
 TEST_F(StoreTest, RecordReaderStopsAtTheLimitAndReportsShortRecords)
