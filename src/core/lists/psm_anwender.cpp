@@ -37,7 +37,8 @@ bool TPSMAnwender::LoadFromBytes(const QByteArray& data)
     const int n = int(std::min<qsizetype>(whole, Count));
     for (int i = 0; i < n; ++i)
         recs_[std::size_t(i)].assign(data.constData() + qsizetype(i) * RecordSize);
-    return data.size() % RecordSize == 0 && whole <= Count;
+    // Reading stops silently after the ninth record; only a short record among the first nine is damage.
+    return whole >= Count || data.size() % RecordSize == 0;
 }
 
 bool TPSMAnwender::Load(const QString& path)
@@ -51,7 +52,7 @@ bool TPSMAnwender::Load(const QString& path)
     }
     const bool ok = LoadFromBytes(f.readAll());
     if (!ok)
-        LogError(QStringLiteral("Anwender lesen ") + path + QStringLiteral(": Dateilänge passt nicht zu 9 Einträgen"));
+        LogError(QStringLiteral("Anwender lesen ") + path + QStringLiteral(": unvollständiger Datensatz am Dateiende"));
     return ok;
 }
 

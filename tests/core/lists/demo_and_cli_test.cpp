@@ -139,6 +139,26 @@ TEST(ListsCli, BadArgumentsAndMissingFolder)
     EXPECT_EQ(runCli({QStringLiteral("lists"), QStringLiteral("--lists"), dir.filePath(QStringLiteral("fehlt"))}).exitCode, 1);
 }
 
+TEST(ListsCli, UsersFileWithMoreThanNineRecordsIsSound)
+{
+    QTemporaryDir dir;
+    QByteArray data;
+    for (int i = 0; i < 11; ++i) {
+        QByteArray rec(30, '\0');
+        setI32(test::asBytes(rec), 0, i + 1);
+        setShortString(test::asBytes(rec), 4, 25, QStringLiteral("Anwender %1").arg(i + 1));
+        data += rec;
+    }
+    test::writeFile(dir.filePath(QStringLiteral("PFSAnwender.dat")), data);
+    const CliResult r = runCli({QStringLiteral("lists"), QStringLiteral("--lists"), dir.path()});
+    if (r.exitCode == -1)
+        GTEST_SKIP() << "KW_CLI not set";
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonArray users = QJsonDocument::fromJson(r.out).object().value(QStringLiteral("Anwender")).toArray();
+    ASSERT_EQ(users.size(), 9);
+    EXPECT_EQ(users.last().toString(), QStringLiteral("Anwender 9"));
+}
+
 TEST(ListsCli, DamagedFileIsShownAndReported)
 {
     QTemporaryDir dir;

@@ -313,7 +313,7 @@ TEST(Anwender, FileOfTwelveRecordsGivesNineNames)
     const QString path = dir.filePath(QStringLiteral("PFSAnwender.dat"));
     writeFile(path, data);
     TPSMAnwender a;
-    a.Load(path);
+    EXPECT_TRUE(a.Load(path)); // reading ends after the ninth record, no damage
     EXPECT_EQ(a.Name(0), QStringLiteral("Anwender 1"));
     EXPECT_EQ(a.Name(8), QStringLiteral("Anwender 9"));
     EXPECT_EQ(a.Nummer(8), 9);
@@ -331,7 +331,7 @@ TEST(Anwender, ShortFileKeepsTheOtherNames)
     QByteArray r(30, '\0');
     setShortString(test::asBytes(r), 4, 25, QStringLiteral("Erster"));
     writeFile(dir.filePath(QStringLiteral("u.dat")), r + r.left(10));
-    a.Load(dir.filePath(QStringLiteral("u.dat")));
+    EXPECT_FALSE(a.Load(dir.filePath(QStringLiteral("u.dat"))));
     EXPECT_EQ(a.Name(0), QStringLiteral("Erster"));
     EXPECT_EQ(a.Name(1), QString());
     EXPECT_EQ(a.Name(4), QStringLiteral("Vorher"));
