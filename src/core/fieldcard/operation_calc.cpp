@@ -4,6 +4,7 @@
 #include "core/base/utils.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -203,6 +204,61 @@ QString dateProblem(const QDate& date, int harvestYear)
             .arg(harvestYear)
             .arg(harvestYear - 1);
     return {};
+}
+
+QDate parseTypedDate(const QString& text, int defaultYear)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    auto fullYear = [](const QString& y, bool& ok) {
+        const int v = y.toInt(&ok);
+        if (!ok)
+            return 0;
+        if (y.size() <= 2)
+            return v >= 80 ? 1900 + v : 2000 + v;
+        ok = y.size() == 4;
+        return v;
+    };
+    QString d, m, y;
+    bool allDigits = true;
+    for (QChar c : t)
+        allDigits = allDigits && c.isDigit();
+    if (allDigits) {
+        switch (t.size()) {
+        case 4: d = t.left(2); m = t.mid(2, 2); break;
+        case 6: d = t.left(2); m = t.mid(2, 2); y = t.mid(4, 2); break;
+        case 8: d = t.left(2); m = t.mid(2, 2); y = t.mid(4, 4); break;
+        default: return {};
+        }
+    } else {
+        static const QRegularExpression sep(QStringLiteral("[./,-]"));
+        QStringList parts = t.split(sep);
+        if (parts.size() == 3 && parts.at(2).isEmpty())
+            parts.removeLast(); // "15.4."
+        if (parts.size() < 2 || parts.size() > 3)
+            return {};
+        d = parts.at(0).trimmed();
+        m = parts.at(1).trimmed();
+        if (parts.size() == 3)
+            y = parts.at(2).trimmed();
+        if (d.isEmpty() || m.isEmpty() || d.size() > 2 || m.size() > 2)
+            return {};
+    }
+    bool ok = false;
+    const int day = d.toInt(&ok);
+    if (!ok)
+        return {};
+    const int month = m.toInt(&ok);
+    if (!ok)
+        return {};
+    int year = defaultYear;
+    if (!y.isEmpty()) {
+        year = fullYear(y, ok);
+        if (!ok)
+            return {};
+    }
+    return QDate(year, month, day); // invalid for 31.02. and the like
 }
 
 double newGruppe()

@@ -95,6 +95,11 @@ QString joinIndications(const QStringList& ticked);
 // of y; a date outside gets the German message returned here, an empty text when the date is fine.
 QString dateProblem(const QDate& date, int harvestYear);
 
+// A date as typed into a date field: "15.04.26", "5.4.26", "15.4.2026", "15/4/26", "15042026", "150426",
+// or day and month alone ("15.4.", "1504") in defaultYear. Two-digit years 80 to 99 are 19xx, the others
+// 20xx. An invalid QDate when the text is no date.
+QDate parseTypedDate(const QString& text, int defaultYear);
+
 // A fresh group value in [0, 1) shared by every line of one entry.
 double newGruppe();
 
