@@ -48,6 +48,20 @@ void TDroppedComboBox::keyPressEvent(QKeyEvent* e)
     QComboBox::keyPressEvent(e);
 }
 
+void TDroppedComboBox::LeaveNow()
+{
+    if (!m_inside)
+        return;
+    m_inside = false;
+    CheckLeaving();
+}
+
+bool TDroppedComboBox::focusNextPrevChild(bool next)
+{
+    LeaveNow();
+    return QComboBox::focusNextPrevChild(next);
+}
+
 void TDroppedComboBox::CheckLeaving()
 {
     const QString typed = currentText();

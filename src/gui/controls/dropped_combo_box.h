@@ -20,6 +20,9 @@ public:
     QString EntryText() const { return m_entryText; }
     // Runs the leaving rules now (also done on losing the focus).
     void CheckLeaving();
+    // The user is about to leave the box (Tab, Enter): the leaving rules run before the next control is
+    // chosen, so that a control the taken entry enables (an amount) is not skipped. Runs once per visit.
+    void LeaveNow();
 
 Q_SIGNALS:
     // An existing item was taken (index into the list, its text).
@@ -31,6 +34,7 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     bool itemSelected() const;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace kw {
 
@@ -107,8 +108,23 @@ void TEinheitAuswahl::unfold()
     if (current >= 0)
         setCurrentRow(current);
     const int lines = std::max(1, count());
-    resize(width(), lines * itemHeight() + 4 + 2 * frameWidth());
+    m_unfoldedHeight = lines * itemHeight() + 4 + 2 * frameWidth();
+    resize(width(), m_unfoldedHeight);
     raise();
+}
+
+void TEinheitAuswahl::resizeEvent(QResizeEvent* e)
+{
+    QListWidget::resizeEvent(e);
+    // A layout pass of the dialog (a neighbouring label changing its text) puts the selector back into
+    // its one-line slot; while it has the focus it stays unfolded.
+    if (m_unfolded && height() != m_unfoldedHeight)
+        QTimer::singleShot(0, this, [this] {
+            if (m_unfolded && height() != m_unfoldedHeight) {
+                resize(width(), m_unfoldedHeight);
+                raise();
+            }
+        });
 }
 
 void TEinheitAuswahl::takeSelection()

@@ -49,6 +49,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     int itemHeight() const;
@@ -62,6 +63,7 @@ private:
     QPointer<QWidget> m_zuordnung;
     QString m_shown;
     bool m_unfolded = false;
+    int m_unfoldedHeight = 0;
     bool m_swallowPress = false;
 };
 

@@ -258,6 +258,8 @@ void TAussaatItem::buildUi()
     top->addLayout(g);
     top->addWidget(makeButtons());
 
+    tabChain({m_dressing, m_dressAmount, m_dressUnit, m_dressPrice, m_dressPriceUnit});
+    tabChain({m_fert, m_fertAmount, m_fertUnit});
     connect(m_crop, &TDroppedComboBox::OnDatenuebernahme, this, [this](int, const QString& t) { CropDatenuebernahme(t); });
     connect(m_crop, &TDroppedComboBox::OnNeuesElement, this, [this](const QString& t) { CropNeuesElement(t); });
     connect(m_certified, &QCheckBox::toggled, this, [this] { certifiedChanged(); });

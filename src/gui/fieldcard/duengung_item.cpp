@@ -145,6 +145,9 @@ void TDuengungItem::buildUi()
         connect(l.unit, &TEinheitAuswahl::EinheitChanged, this, [this] { updateDivisors(); redrawTable(); });
         connect(l.priceUnit, &TEinheitAuswahl::EinheitChanged, this, [this] { updateDivisors(); redrawTable(); });
         connect(l.inhalt, &QPushButton::clicked, this, [this, i] { InhaltClick(i); });
+        tabChain({l.box, l.amount, l.unit, l.price, l.priceUnit, l.inhalt});
+        if (i > 0)
+            tabChain({m_lines[std::size_t(i - 1)].inhalt, l.box});
         ++r;
     }
     m_table = new QTableWidget(4, 5, m_pageDuengung);

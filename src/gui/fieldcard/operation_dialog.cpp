@@ -1,5 +1,7 @@
 #include "gui/fieldcard/operation_dialog.h"
 
+#include "gui/controls/dropped_combo_box.h"
+
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
 #include "core/base/user_message.h"
@@ -231,6 +233,12 @@ void TOperationDialog::accept()
 void TOperationDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (!m_tabChainsSet) {
+        m_tabChainsSet = true;
+        for (const QList<QWidget*>& chain : m_tabChains)
+            for (qsizetype i = 1; i < chain.size(); ++i)
+                QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+    }
     // A label with a mnemonic belongs to the first input control to its right in the same row; without a
     // buddy Qt would print the "&" itself.
     const auto labels = findChildren<QLabel*>();
@@ -282,6 +290,12 @@ bool TOperationDialog::eventFilter(QObject* watched, QEvent* event)
             // A grid's cell editor passes Enter on to the grid's viewport: there it commits the cell.
             if (qobject_cast<QAbstractItemView*>(w) || (w && qobject_cast<QAbstractItemView*>(w->parentWidget())))
                 return false;
+            // A name box takes its entry first: what the entry enables is then not skipped.
+            for (QWidget* p = w; p && p != this; p = p->parentWidget())
+                if (auto* box = qobject_cast<TDroppedComboBox*>(p)) {
+                    box->LeaveNow();
+                    break;
+                }
             if (QWidget* to = m_enterTargets.value(w)) {
                 to->setFocus(Qt::TabFocusReason);
                 return true;

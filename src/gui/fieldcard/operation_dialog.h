@@ -96,6 +96,10 @@ protected:
     void installEnterFilter();
     // Enter in `from` moves to `to` instead of the next control.
     void setEnterTarget(QWidget* from, QWidget* to) { m_enterTargets.insert(from, to); }
+    // Tab runs through these controls in this order (a product box, its amount, unit, price ...). Applied
+    // when the dialog is first shown, once every control sits in its final parent: a control moved into
+    // a page's layout would otherwise land at the end of the tab chain.
+    void tabChain(std::initializer_list<QWidget*> widgets) { m_tabChains.push_back(QList<QWidget*>(widgets)); }
     // A currency field with 2 decimals, a number field, a text field of n characters.
     TNumEdit* moneyEdit(int digits = 8);
     TNumEdit* numberEdit(int decimals, int digits = 8, bool blankZero = true);
@@ -112,6 +116,8 @@ protected:
     TNumEdit* m_fieldCount = nullptr;
     QPushButton* m_ok = nullptr;
     QHash<QWidget*, QWidget*> m_enterTargets;
+    QList<QList<QWidget*>> m_tabChains;
+    bool m_tabChainsSet = false;
 };
 
 // Shows an error message with the caption of the dialogs (through showUserMessage).

@@ -187,6 +187,7 @@ void TPflanzenschutzItem::buildUi()
         connect(f.amount, &TNumEdit::WertChanged, this, [this] { updateDivisors(); });
         connect(f.unit, &TEinheitAuswahl::EinheitChanged, this, [this] { updateDivisors(); });
         connect(f.priceUnit, &TEinheitAuswahl::EinheitChanged, this, [this] { updateDivisors(); });
+        tabChain({f.box, f.amount, f.unit, f.price, f.priceUnit, f.inhalt});
         connect(f.inhalt, &QPushButton::clicked, this, [this, i] {
             EditFertiliserContents(this, *m_fert[std::size_t(i)].entry);
             updateDivisors();
@@ -229,6 +230,7 @@ void TPflanzenschutzItem::buildUi()
     ed->addWidget(m_indication, 1);
     ed->addWidget(m_indButton);
     top->addLayout(ed);
+    tabChain({m_product, m_amount, m_unit, m_price, m_priceUnit});
 
     m_grid = new QTableWidget(0, cCount, this);
     m_grid->setHorizontalHeaderLabels({QStringLiteral("Mittel"), QStringLiteral("Menge"), QStringLiteral("/ha"),

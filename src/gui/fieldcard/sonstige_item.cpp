@@ -56,6 +56,7 @@ TSonstigeItem::TSonstigeItem(QWidget* parent)
     m_priceUnit->SetEinheiten({eHa, eEinh});
     m_priceUnit->SetEinheit(eHa);
     m_priceUnit->SetZuordnung(m_price);
+    tabChain({m_name, m_amount, m_price, m_priceUnit});
     pu->addWidget(m_priceUnit);
     pu->addStretch(1);
     g->addLayout(pu, 3, 2);
