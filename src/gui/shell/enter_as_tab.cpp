@@ -40,9 +40,12 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* ev)
             return true;
         }
     // Leaving the field first lets it commit its text (focus-out handlers run).
+    // The widget's own parts (the text field inside an editable combo box) are no next control: their
+    // focus leads straight back to the widget.
     QWidget* next = w ? w->nextInFocusChain() : nullptr;
-    while (next && next != w && (!next->isEnabled() || !next->isVisible() || next->focusPolicy() == Qt::NoFocus
-                                 || !(next->focusPolicy() & Qt::TabFocus) || !m_dialog->isAncestorOf(next)))
+    while (next && next != w
+           && (!next->isEnabled() || !next->isVisible() || next->focusPolicy() == Qt::NoFocus
+               || !(next->focusPolicy() & Qt::TabFocus) || !m_dialog->isAncestorOf(next) || w->isAncestorOf(next)))
         next = next->nextInFocusChain();
     if (next && next != w)
         next->setFocus(Qt::TabFocusReason);

@@ -96,6 +96,16 @@ TEST(HauptBasisDialog, EnterMovesToTheNextControlAndNeverCloses)
     QTest::keyClick(dlg.nameEdit(), Qt::Key_Return);
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(QApplication::focusWidget(), dlg.flaecheEdit());
+
+    // The editable soil-type box: a typed text and Enter move on to the depth of the topsoil.
+    dlg.bodenartBox()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    dlg.bodenartBox()->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("uL"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), dlg.krumentiefeEdit());
+    EXPECT_EQ(dlg.bodenartBox()->currentText(), QStringLiteral("uL"));
 }
 
 } // namespace
