@@ -304,6 +304,7 @@ void TSchlageingabe::applyColumns()
     }
     m_grid->SetRows(0, names);
     m_filling = false;
+    fitColumns();
 }
 
 void TSchlageingabe::configureColumns()
@@ -415,8 +416,9 @@ void TSchlageingabe::updateHeaderLines()
 {
     m_line1->setText(m_model->headerLine1());
     const THumusDaten h = THumusDaten::fromField(m_model->work());
-    m_line2->setText(m_model->headerLine2() + QStringLiteral("   Humus: ") + QString::asprintf("%.1f", h.Humus)
-                     + QStringLiteral(" %"));
+    const QString humus = soilValueText(h.Humus);
+    m_line2->setText(m_model->headerLine2() + QStringLiteral("   Humus: ") + humus
+                     + (humus.isEmpty() ? QString() : QStringLiteral(" %")));
 }
 
 // ---- grid -------------------------------------------------------------------------------------------------
@@ -1104,8 +1106,33 @@ bool TSchlageingabe::gridKey(QKeyEvent* e)
     return false;
 }
 
+void TSchlageingabe::fitColumns()
+{
+    // The extras column gives way first, so that the sums at the right stay in view; the configured
+    // width is kept and comes back when the window is wide enough.
+    const auto it = std::find(m_cols.begin(), m_cols.end(), int(fcZusatz));
+    if (it == m_cols.end())
+        return;
+    const int col = int(it - m_cols.begin());
+    int others = 0;
+    for (std::size_t c = 0; c < m_cols.size(); ++c)
+        if (int(c) != col)
+            others += m_widths[std::size_t(m_cols[c])];
+    const int room = m_grid->viewport()->width() - others - 2;
+    const int configured = m_widths[std::size_t(fcZusatz)];
+    const int shown = std::max(std::min(configured, room), std::min(configured, 120));
+    if (m_grid->ColWidths(col) == shown)
+        return;
+    const bool filling = m_filling;
+    m_filling = true;
+    m_grid->SetColWidths(col, shown);
+    m_filling = filling;
+}
+
 bool TSchlageingabe::eventFilter(QObject* watched, QEvent* ev)
 {
+    if (watched == m_grid->viewport() && ev->type() == QEvent::Resize)
+        fitColumns();
     if (ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
         if (watched == m_grid)

@@ -103,6 +103,7 @@ private:
     void loadColumns();
     void saveColumns() const;
     void applyColumns();
+    void fitColumns(); // narrows the extras column while the sums would not fit
     void fillHeader();
     void headerToWork();
     void updateHeaderLines();

@@ -193,11 +193,35 @@ void THaupt::setBrowseEnabled(bool on) { m_tbBlaettern->setEnabled(on && hasOpen
 
 // ---- openers ---------------------------------------------------------------------------------------------
 
-void THaupt::registerWindow(const QString& menuId, WindowOpener opener) { windowOpeners()[menuId] = std::move(opener); }
+namespace {
+// A main window that already exists shows a command's new state at once, tool bar included.
+void refreshOpenMainWindows()
+{
+    if (!qApp)
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* h = qobject_cast<THaupt*>(w))
+            h->refreshMenuOpeners();
+}
+} // namespace
+
+void THaupt::registerWindow(const QString& menuId, WindowOpener opener)
+{
+    windowOpeners()[menuId] = std::move(opener);
+    refreshOpenMainWindows();
+}
 
 void THaupt::registerFieldWindow(const QString& menuId, FieldWindowOpener opener)
 {
     fieldOpeners()[menuId] = std::move(opener);
+    refreshOpenMainWindows();
+}
+
+void THaupt::unregisterWindow(const QString& menuId)
+{
+    windowOpeners().erase(menuId);
+    fieldOpeners().erase(menuId);
+    refreshOpenMainWindows();
 }
 
 bool THaupt::hasOpener(const QString& menuId)
@@ -219,6 +243,11 @@ void THaupt::refreshMenuOpeners()
         a->setEnabled(hasOpener(a->data().toString()));
     if (m_fmFlur)
         m_fmFlur->setEnabled(hasOpener(QStringLiteral("flurstuecke")));
+    if (m_fmTeilen)
+        m_fmTeilen->setEnabled(hasOpener(QStringLiteral("teilen")));
+    // Browsing is offered together with opening a field, once its window exists.
+    if (m_tbBlaettern && m_tbOeffnen)
+        setBrowseEnabled(m_tbOeffnen->isEnabled());
     // Tool buttons that only open a window ("Rechner", "Notizblock").
     if (m_toolBar)
         for (QAction* a : m_toolBar->actions())
@@ -438,18 +467,25 @@ void THaupt::openNewFieldDialog()
     dlg.GetData(*field);
     TSchlag5* added = year->Add(std::move(field));
     EnableFieldCommands(true);
-    if (ask(MessageKind::Confirmation, QStringLiteral("Sollen jetzt die Flurstücke eingegeben werden?"),
-            MessageButtons::YesNo) == MessageResult::Yes) {
-        if (auto it = fieldOpeners().find(QStringLiteral("flurstuecke")); it != fieldOpeners().end() && it->second)
-            it->second(*this, *added);
+    // The question only makes sense once there is a parcel list to open.
+    bool parcelsOpened = false;
+    auto parcels = fieldOpeners().find(QStringLiteral("flurstuecke"));
+    if (parcels != fieldOpeners().end() && parcels->second
+        && ask(MessageKind::Confirmation, QStringLiteral("Sollen jetzt die Flurstücke eingegeben werden?"),
+               MessageButtons::YesNo) == MessageResult::Yes) {
+        parcels->second(*this, *added);
+        parcelsOpened = true;
     }
     year->Geaendert = true;
     if (newYear)
         m_store->AddYear(std::move(newYear));
     YearChange();
-    SetListMode(0);
+    // The list makes room for the parcel window; otherwise it stays open on the new field.
+    SetListMode(parcelsOpened ? 0 : 1);
     setListToggleEnabled(true);
     YearChange();
+    if (const int row = m_panel->rowOf(added); row > 0)
+        m_panel->SchlagGrid()->SetRow(row);
     m_store->SaveYear(jahr);
 }
 
@@ -514,7 +550,7 @@ void THaupt::fieldDelete(TSchlag5& field)
     }
     bool changed = false;
     auto confirm = [](const QString& text) {
-        return ask(MessageKind::Confirmation, text, MessageButtons::YesNo) == MessageResult::Yes;
+        return ask(MessageKind::Confirmation, text, MessageButtons::YesCancel) == MessageResult::Yes;
     };
     if (p < 2) {
         if (confirm(QStringLiteral("Wollen Sie den Schlag ") + field.Name() + QStringLiteral(" löschen?"))) {

@@ -13,8 +13,8 @@
 //
 // Windows of other areas are opened through a registry of openers keyed by a menu id (see
 // registerWindow/registerFieldWindow and the list of ids in haupt.cpp, kMenuIds). A menu entry whose id
-// has no opener is shown disabled. Openers registered after the window exists enable their entry the
-// next time its menu opens.
+// has no opener is shown disabled, in the menus and on the tool bar; registering an opener enables its
+// entries at once in every main window that exists.
 //
 // Commands to children: the active MDI child must derive from kw::MdiChild; its signals enable "Speichern"
 // (unsavedChangesChanged), "Kopieren"/"Ausschneiden" (copyPossibleChanged) and "Einfügen"
@@ -47,6 +47,8 @@ public:
     ~THaupt() override;
 
     QMdiArea* mdiArea() const { return m_mdi; }
+    // Moves and, where needed, shrinks a child window so that it lies wholly in the visible area.
+    void fitIntoArea(QMdiSubWindow* sub);
 
     // ---- start-up and close -------------------------------------------------------------------------
     void setStore(tGesamt_Schlagdaten* store);       // not owned
@@ -85,6 +87,7 @@ public:
     using FieldWindowOpener = std::function<void(THaupt&, TSchlag5&)>;
     static void registerWindow(const QString& menuId, WindowOpener opener);
     static void registerFieldWindow(const QString& menuId, FieldWindowOpener opener);
+    static void unregisterWindow(const QString& menuId); // takes an opener back (tests)
     static bool hasOpener(const QString& menuId);
     QAction* menuAction(const QString& menuId) const; // the entry of a menu id (tests, plug-ins)
     void refreshMenuOpeners();                        // enables entries whose opener exists

@@ -87,7 +87,38 @@ QMdiSubWindow* THaupt::addChild(MdiChild* child)
         sub->move(std::max(0, sub->x()), std::max(0, sub->y()));
     m_mdi->setActiveSubWindow(sub);
     updateChildCommands();
+    // The opener sizes and places its window after this returns: once it has, the window is pulled into
+    // the visible part of the area and made the active one.
+    QPointer<QMdiSubWindow> placed(sub);
+    QTimer::singleShot(0, this, [this, placed] {
+        if (!placed)
+            return;
+        fitIntoArea(placed);
+        // Unless the user or a later opener has brought another window forward meanwhile.
+        QMdiSubWindow* active = m_mdi->activeSubWindow();
+        if (!active || active == placed) {
+            m_mdi->setActiveSubWindow(placed);
+            placed->raise();
+        }
+        updateChildCommands();
+    });
     return sub;
+}
+
+void THaupt::fitIntoArea(QMdiSubWindow* sub)
+{
+    if (!sub || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    if (area.isEmpty())
+        return;
+    QRect g = sub->geometry();
+    g.setWidth(std::min(g.width(), area.width()));
+    g.setHeight(std::min(g.height(), area.height()));
+    g.moveLeft(std::clamp(g.left(), 0, area.width() - g.width()));
+    g.moveTop(std::clamp(g.top(), 0, area.height() - g.height()));
+    if (g != sub->geometry())
+        sub->setGeometry(g);
 }
 
 MdiChild* THaupt::activeChild() const

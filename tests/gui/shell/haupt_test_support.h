@@ -35,6 +35,7 @@ protected:
     std::unique_ptr<THaupt> haupt;
     std::deque<MessageResult> answers;
     QStringList messages;
+    QList<MessageButtons> buttons; // the buttons of each message, in step with messages
 
     void SetUp() override
     {
@@ -42,8 +43,9 @@ protected:
         programSettings().DatenDir = dir.path() + QLatin1Char('/');
         programSettings().HilfslistenDir = dir.path() + QLatin1Char('/');
         programSettings().Bak = false;
-        setUserMessageHandler([this](MessageKind, const QString& text, MessageButtons) {
+        setUserMessageHandler([this](MessageKind, const QString& text, MessageButtons b) {
             messages << text;
+            buttons << b;
             if (answers.empty())
                 return MessageResult::No;
             const MessageResult r = answers.front();

@@ -60,6 +60,56 @@ TEST_F(HauptWindow, ListsTheYearInListOrderWithHeaders)
         }
 }
 
+// Whether a command is offered follows its opener alone, in the menus and on the tool bar, at once.
+TEST_F(HauptWindow, CommandsFollowTheirOpenersEverywhere)
+{
+    addYear(2024, kFarm);
+    openWindow(2024);
+    // Every menu entry with an id: enabled exactly when its window is there, before any menu opened.
+    for (QAction* a : haupt->findChildren<QAction*>()) {
+        const QString id = a->data().toString();
+        if (!id.isEmpty() && haupt->menuAction(id) == a) {
+            EXPECT_EQ(a->isEnabled(), THaupt::hasOpener(id)) << id.toStdString();
+        }
+    }
+    QToolBar* bar = haupt->findChildren<QToolBar*>().value(0);
+    ASSERT_NE(bar, nullptr);
+    auto toolButton = [bar](const QString& tip) -> QAction* {
+        for (QAction* a : bar->actions())
+            if (a->toolTip() == tip)
+                return a;
+        return nullptr;
+    };
+    struct Case {
+        const char* id;
+        QAction* tool; // may be null: a menu entry only
+    };
+    const Case cases[] = {{"blaettern", haupt->browseToolAction()},
+                          {"rechner", toolButton(QStringLiteral("Rechner"))},
+                          {"notiz", toolButton(QStringLiteral("Notizblock"))},
+                          {"anbauplan", nullptr}};
+    for (const Case& c : cases) {
+        const QString id = QString::fromLatin1(c.id);
+        SCOPED_TRACE(c.id);
+        if (THaupt::hasOpener(id))
+            continue; // built already: nothing to take back here
+        int opened = 0;
+        THaupt::registerWindow(id, [&opened](THaupt&) { ++opened; });
+        ASSERT_NE(haupt->menuAction(id), nullptr);
+        EXPECT_TRUE(haupt->menuAction(id)->isEnabled());
+        if (c.tool) {
+            EXPECT_TRUE(c.tool->isEnabled());
+            c.tool->trigger();
+            EXPECT_EQ(opened, 1);
+        }
+        THaupt::unregisterWindow(id);
+        EXPECT_FALSE(haupt->menuAction(id)->isEnabled());
+        if (c.tool) {
+            EXPECT_FALSE(c.tool->isEnabled());
+        }
+    }
+}
+
 TEST_F(HauptWindow, EmptyYearShowsOneEmptyRowAndDoubleClickSaysSo)
 {
     addYear(2024, {});
@@ -143,10 +193,44 @@ TEST_F(HauptWindow, NewFieldGetsTheNextNumberAndIsSaved)
     EXPECT_EQ(y->at(6)->SchlagNr(), 7);
     EXPECT_EQ(y->at(6)->Teil(), 1);
     EXPECT_EQ(y->at(6)->Hofentfernung(), 125);
-    EXPECT_EQ(messages.last(), QStringLiteral("Sollen jetzt die Flurstücke eingegeben werden?"));
+    // Without a parcel list there is nothing to ask; with one, the question comes.
+    EXPECT_EQ(messages.contains(QStringLiteral("Sollen jetzt die Flurstücke eingegeben werden?")),
+              THaupt::hasOpener(QStringLiteral("flurstuecke")));
     EXPECT_TRUE(names().contains(QStringLiteral("Neue Koppel/1")));
+    // The list stays open on the new field.
+    EXPECT_EQ(haupt->listMode(), 1);
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_GT(panel().width(), 100);
+    EXPECT_EQ(panel().currentField(), y->at(6));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Schlaege2024.dat"))));
     EXPECT_FALSE(y->Geaendert);
+}
+
+TEST_F(HauptWindow, NewFieldOffersTheParcelListOnceItExists)
+{
+    addYear(2024, kFarm);
+    openWindow(2024);
+    const bool had = THaupt::hasOpener(QStringLiteral("flurstuecke"));
+    TSchlag5* opened = nullptr;
+    if (!had)
+        THaupt::registerFieldWindow(QStringLiteral("flurstuecke"), [&opened](THaupt&, TSchlag5& f) { opened = &f; });
+    answers = {MessageResult::Yes};
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TSchlagBasisDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->nameEdit()->setText(QStringLiteral("Mit Flur"));
+        dlg->flaecheEdit()->SetWert(3);
+        dlg->accept();
+    });
+    haupt->openNewFieldDialog();
+    EXPECT_EQ(messages.last(), QStringLiteral("Sollen jetzt die Flurstücke eingegeben werden?"));
+    if (!had) {
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->Name(), QStringLiteral("Mit Flur"));
+        EXPECT_EQ(haupt->listMode(), 0); // room for the parcel window
+        THaupt::unregisterWindow(QStringLiteral("flurstuecke"));
+    }
+    EXPECT_TRUE(names().contains(QStringLiteral("Mit Flur/1")));
 }
 
 TEST_F(HauptWindow, NewFieldInAnEmptyStoreStartsAtOne)
@@ -416,6 +500,9 @@ TEST_F(HauptWindow, DeletingPartsAsksTheRightQuestion)
     answers = {MessageResult::Yes};
     haupt->fieldDelete(*y->at(2)); // not split
     EXPECT_EQ(messages.last(), QStringLiteral("Wollen Sie den Schlag Solo löschen?"));
+    EXPECT_EQ(buttons.last(), MessageButtons::YesCancel);
+    EXPECT_EQ(buttons.at(buttons.size() - 2), MessageButtons::YesCancel); // part 1
+    EXPECT_EQ(buttons.first(), MessageButtons::YesNoCancel);               // undo the split
     EXPECT_EQ(y->Count(), 2);
     EXPECT_EQ(panel().dataRowCount(), 2);
 }
