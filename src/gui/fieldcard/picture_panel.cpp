@@ -58,7 +58,8 @@ TfrPicture::TfrPicture(QWidget* parent)
         s.del = new QPushButton(QStringLiteral("X"), this);
         s.del->setToolTip(QStringLiteral("Bild entfernen"));
         s.del->setFixedWidth(28);
-        s.del->setStyleSheet(QStringLiteral("QPushButton { color: red; font-weight: bold; }"));
+        // Red only while it can act: a disabled button must look disabled.
+        s.del->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; } QPushButton:enabled { color: red; }"));
         grid->addWidget(s.image, 0, i * 2, 2, 1);
         grid->addWidget(s.add, 0, i * 2 + 1);
         grid->addWidget(s.del, 1, i * 2 + 1);

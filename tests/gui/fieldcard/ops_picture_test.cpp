@@ -102,5 +102,28 @@ TEST_F(OpsPictureTest, NamesFromRecordsAreOnlyResolvedInsideThePictureFolder)
     EXPECT_TRUE(other.AddButton(1)->isEnabled());
 }
 
+// A button that cannot act looks disabled: the remove button is red only while enabled.
+TEST_F(OpsPictureTest, DisabledRemoveButtonIsNotRed)
+{
+    TfrPicture panel;
+    showActive(&panel);
+    auto redPixels = [](QWidget* w) {
+        const QImage img = w->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+            }
+        return n;
+    };
+    ASSERT_FALSE(panel.DelButton(1)->isEnabled());
+    EXPECT_EQ(redPixels(panel.DelButton(1)), 0);
+    TfrPicture::setFileChooser([&](QWidget*, const QString&) { return jpeg; });
+    QTest::mouseClick(panel.AddButton(1), Qt::LeftButton);
+    ASSERT_TRUE(panel.DelButton(1)->isEnabled());
+    EXPECT_GT(redPixels(panel.DelButton(1)), 0);
+}
+
 } // namespace
 } // namespace kw::opstest
