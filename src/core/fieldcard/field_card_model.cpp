@@ -460,18 +460,37 @@ QString FieldCardModel::headerLine2() const
         const char c = nk->Klasse(std::uint8_t(nutrient), d.Flachgruendig, value, d.BArt);
         return c ? QStringLiteral(" (") + QChar::fromLatin1(c) + QLatin1Char(')') : QString();
     };
+    // A value not measured (0) stays blank, with its unit; a measured one keeps its decimals (0.4 ppm boron
+    // is no 0).
+    auto val = [](double v, const QString& unit = QString()) {
+        const QString t = soilValueText(v);
+        return t.isEmpty() || unit.isEmpty() ? t : t + QLatin1Char(' ') + unit;
+    };
     QString s;
     const QDate bu = DoubleToDate(d.BU_Datum);
     s += QStringLiteral("BU: ") + (d.BU_Datum > 0 && bu.isValid() ? bu.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("--"));
-    s += QStringLiteral("   ph-Wert : ") + fmt("%.1f", d.ph);
-    s += QStringLiteral("   CaO-Empf: ") + QString::number(d.CaOEmpf) + QStringLiteral(" dt");
-    s += QStringLiteral("   P\u2082O\u2085: ") + fmt("%.0f", d.P2O5) + QStringLiteral(" mg") + cls(2, d.P2O5);
-    s += QStringLiteral("   K\u2082O: ") + fmt("%.0f", d.K2O) + QStringLiteral(" mg") + cls(3, d.K2O);
-    s += QStringLiteral("   MgO: ") + fmt("%.0f", d.MgO) + QStringLiteral(" mg") + cls(4, d.MgO);
-    s += QStringLiteral("   S: ") + fmt("%.1f", d.S) + QStringLiteral(" mg");
-    s += QStringLiteral("   B: ") + fmt("%.0f", d.B) + QStringLiteral("   Mn: ") + fmt("%.0f", d.Mn)
-        + QStringLiteral("   Cu: ") + fmt("%.0f", d.Cu) + QStringLiteral(" ppm");
+    s += QStringLiteral("   ph-Wert : ") + val(d.ph);
+    s += QStringLiteral("   CaO-Empf: ") + val(d.CaOEmpf, QStringLiteral("dt"));
+    s += QStringLiteral("   P\u2082O\u2085: ") + val(d.P2O5, QStringLiteral("mg")) + cls(2, d.P2O5);
+    s += QStringLiteral("   K\u2082O: ") + val(d.K2O, QStringLiteral("mg")) + cls(3, d.K2O);
+    s += QStringLiteral("   MgO: ") + val(d.MgO, QStringLiteral("mg")) + cls(4, d.MgO);
+    s += QStringLiteral("   S: ") + val(d.S, QStringLiteral("mg"));
+    const bool traces = d.B != 0 || d.Mn != 0 || d.Cu != 0;
+    s += QStringLiteral("   B: ") + val(d.B) + QStringLiteral("   Mn: ") + val(d.Mn) + QStringLiteral("   Cu: ")
+        + val(d.Cu) + (traces ? QStringLiteral(" ppm") : QString());
     return s;
+}
+
+QString soilValueText(double v)
+{
+    if (!std::isfinite(v) || v == 0)
+        return QString();
+    QString t = QString::asprintf("%.2f", v);
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }
 
 // ---- passes -------------------------------------------------------------------------------------------

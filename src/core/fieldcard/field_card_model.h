@@ -189,4 +189,7 @@ void scaleWorkingTime(int hours, int minutes, double oldArea, double newArea, in
 // Group caption of a kind ("Bodenbearbeitung", "Düngung", ...).
 QString fieldCardKindCaption(int kind);
 
+// A soil value of the header bar: empty for 0 (not measured), else with up to two decimals ("0.4", "18").
+QString soilValueText(double v);
+
 } // namespace kw

@@ -4,6 +4,7 @@
 #include "core/base/user_message.h"
 #include "core/base/units.h"
 #include "core/base/utils.h"
+#include "core/fertiliser/bodenanalyse.h"
 #include "core/fieldcard/field_card_model.h"
 #include "core/store/multi_year_store.h"
 
@@ -381,6 +382,43 @@ TEST(FieldCardColumns, MapTextRoundTripAndBadText)
     EXPECT_EQ(shownFieldCardColumns(map), (std::vector<int>{1, 0, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(parseFieldCardColumnMap("1,2,x,"), defaultFieldCardColumnMap());
     EXPECT_EQ(parseFieldCardColumnMap("1,2,3,"), defaultFieldCardColumnMap());
+}
+
+} // namespace
+} // namespace kw
+
+namespace kw {
+namespace {
+
+// The soil line of the header: nothing measured shows blanks; measured values keep their decimals.
+TEST(FieldCardHeader, SoilValuesAreBlankWhenNotMeasuredAndNeverRoundedAway)
+{
+    TSchlag5 f(1, 2025, 1);
+    FieldCardModel none(f, nullptr, FieldCardOptions{});
+    const QString empty = none.headerLine2();
+    EXPECT_FALSE(empty.contains(QStringLiteral("0.0"))) << empty.toStdString();
+    EXPECT_FALSE(empty.contains(QStringLiteral(": 0"))) << empty.toStdString();
+    EXPECT_TRUE(empty.contains(QStringLiteral("ph-Wert :    CaO-Empf: "))) << empty.toStdString();
+
+    TBodenanalyseDaten d;
+    d.ph = 6.4;
+    d.P2O5 = 18;
+    d.S = 2.5;
+    d.B = 0.4;
+    d.Mn = 12.25;
+    d.Cu = 1;
+    d.toField(f);
+    FieldCardModel some(f, nullptr, FieldCardOptions{});
+    const QString line = some.headerLine2();
+    for (const char* part : {"ph-Wert : 6.4", "18 mg", "S: 2.5 mg", "B: 0.4", "Mn: 12.25", "Cu: 1 ppm"})
+        EXPECT_TRUE(line.contains(QString::fromLatin1(part))) << part << " in " << line.toStdString();
+
+    const struct {
+        double v;
+        const char* text;
+    } cases[] = {{0, ""}, {0.4, "0.4"}, {6.0, "6"}, {12.25, "12.25"}, {2.999, "3"}, {-1.5, "-1.5"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(soilValueText(c.v), QString::fromLatin1(c.text)) << c.v;
 }
 
 } // namespace
