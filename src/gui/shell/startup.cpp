@@ -272,8 +272,8 @@ void CloseProgram(THaupt& haupt)
 
 int runKrumenwart(QApplication& app, const StartOptions& options)
 {
+    // No display name: the platform would append it to every window title and cut short captions.
     QApplication::setApplicationName(QStringLiteral("Krumenwart"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Krumenwart"));
     loadLogConfig(defaultLogConfigPath());
     if (!options.dataDir.isEmpty())
         setLogBaseDir(absoluteFolder(options.dataDir));
