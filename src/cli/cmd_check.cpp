@@ -1,6 +1,7 @@
 // krumenwart-cli check: the findings of the duplicate check and of the parcel area check, one per line.
 
 #include "cli/cli_command.h"
+#include "cli/cli_options.h"
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
 #include "core/store/multi_year_store.h"
@@ -29,11 +30,13 @@ QString oneLine(QString t)
 
 int run(const QStringList& args)
 {
-    const QString data = cli::optionValue(args, QStringLiteral("--data"));
-    if (data.isEmpty()) {
-        cli::err(QStringLiteral("Aufruf: krumenwart-cli check --data ORDNER\n"));
-        return 2;
-    }
+    cli::Options opt(QStringLiteral("check"), QStringLiteral("Doppelte Schläge und Flurstücksflächen aller Erntejahre prüfen, ein Befund je Zeile."));
+    opt.value(QStringLiteral("data"), QStringLiteral("ORDNER"), QStringLiteral("Datenordner mit den Jahresdateien"));
+    if (const int rc = opt.parse(args); rc >= 0)
+        return rc;
+    const QString data = opt.get(QStringLiteral("data"));
+    if (data.isEmpty())
+        return opt.fail(QStringLiteral("Bitte den Datenordner mit --data ORDNER angeben."));
     if (!QDir(data).exists()) {
         cli::err(QStringLiteral("Datenordner %1 nicht gefunden\n").arg(data));
         return 1;
@@ -61,6 +64,6 @@ int run(const QStringList& args)
     return 0;
 }
 
-cli::CliRegistration reg("check", "Doppelte Schläge und Flurstücksflächen prüfen (--data ORDNER)", run);
+cli::CliRegistration reg("check", "Doppelte Schläge und Flurstücksflächen prüfen", run);
 
 } // namespace

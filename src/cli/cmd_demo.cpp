@@ -1,6 +1,7 @@
 // krumenwart-cli demo: writes a demo farm (three harvest years and the master data) into a folder.
 
 #include "cli/cli_command.h"
+#include "cli/cli_options.h"
 #include "core/lists/demo_lists.h"
 #include "core/store/demo_farm.h"
 
@@ -12,11 +13,13 @@ using namespace kw;
 
 int run(const QStringList& args)
 {
-    if (args.size() != 1 || args.first().startsWith(QLatin1String("--"))) {
-        cli::err(QStringLiteral("Aufruf: krumenwart-cli demo ORDNER\n"));
-        return 2;
-    }
-    const QString dir = args.first();
+    cli::Options opt(QStringLiteral("demo"), QStringLiteral("Einen Demobetrieb (drei Erntejahre und die Hilfslisten) in einen Ordner schreiben."));
+    opt.positional(QStringLiteral("ORDNER"), QStringLiteral("Zielordner (wird angelegt)"));
+    if (const int rc = opt.parse(args); rc >= 0)
+        return rc;
+    if (opt.positionals().size() != 1)
+        return opt.fail(QStringLiteral("Bitte den Zielordner angeben."));
+    const QString dir = opt.positionals().first();
     QString error;
     if (!WriteDemoFarm(dir, &error)) {
         cli::err(error + QLatin1Char('\n'));
@@ -34,6 +37,6 @@ int run(const QStringList& args)
     return 0;
 }
 
-cli::CliRegistration reg("demo", "Demobetrieb in einen Ordner schreiben (demo ORDNER)", run);
+cli::CliRegistration reg("demo", "Demobetrieb in einen Ordner schreiben", run);
 
 } // namespace

@@ -3,6 +3,7 @@
 // --format or --out asks for it).
 
 #include "cli/cli_command.h"
+#include "cli/cli_options.h"
 #include "cli/record_tables.h"
 #include "cli/report_settings.h"
 #include "core/base/log.h"
@@ -21,33 +22,34 @@ using namespace kw;
 
 int run(const QStringList& args)
 {
-    const QString data = cli::optionValue(args, QStringLiteral("--data"));
-    const QString format = cli::optionValue(args, QStringLiteral("--format"), QStringLiteral("json"));
-    const QString out = cli::optionValue(args, QStringLiteral("--out"));
-    const QString yearText = cli::optionValue(args, QStringLiteral("--year"));
-    const QString pdf = cli::optionValue(args, QStringLiteral("--pdf"));
-    if (data.isEmpty() || (format != QLatin1String("json") && format != QLatin1String("csv"))
-        || (cli::hasOption(args, QStringLiteral("--out")) && out.isEmpty())
-        || (cli::hasOption(args, QStringLiteral("--pdf")) && pdf.isEmpty())) {
-        cli::err(QStringLiteral("Aufruf: krumenwart-cli export --data ORDNER [--year JAHR] [--format json|csv] [--out ORDNER] "
-                                "[--pdf DATEI [--settings KRUMWART.ini]]\n"));
-        return 2;
-    }
-    const bool dataOutput = pdf.isEmpty() || cli::hasOption(args, QStringLiteral("--format"))
-        || cli::hasOption(args, QStringLiteral("--out"));
+    cli::Options opt(QStringLiteral("export"),
+                     QStringLiteral("Schlagkartei eines Datenordners als JSON oder CSV ausgeben, mit --pdf als gedruckte Liste."));
+    opt.value(QStringLiteral("data"), QStringLiteral("ORDNER"), QStringLiteral("Datenordner mit den Jahresdateien"))
+        .value(QStringLiteral("year"), QStringLiteral("JAHR"), QStringLiteral("nur dieses Erntejahr (sonst alle)"))
+        .value(QStringLiteral("format"), QStringLiteral("json|csv"), QStringLiteral("Ausgabeformat (Vorgabe json)"))
+        .value(QStringLiteral("out"), QStringLiteral("ORDNER"), QStringLiteral("in Dateien dieses Ordners schreiben (bei csv nötig)"))
+        .value(QStringLiteral("pdf"), QStringLiteral("DATEI"), QStringLiteral("Liste der Schläge und Arbeiten als PDF drucken"))
+        .value(QStringLiteral("settings"), QStringLiteral("DATEI"), QStringLiteral("Einstellungsdatei für Betriebszeilen und Schrift (nur gelesen)"));
+    opt.note(QStringLiteral("CSV: Schlaege.csv, Arbeiten.csv und Fluren.csv, Semikolon, UTF-8 mit BOM."));
+    if (const int rc = opt.parse(args); rc >= 0)
+        return rc;
+    const QString data = opt.get(QStringLiteral("data"));
+    const QString format = opt.get(QStringLiteral("format"), QStringLiteral("json"));
+    const QString out = opt.get(QStringLiteral("out"));
+    const QString pdf = opt.get(QStringLiteral("pdf"));
+    if (data.isEmpty())
+        return opt.fail(QStringLiteral("Bitte den Datenordner mit --data ORDNER angeben."));
+    if (format != QLatin1String("json") && format != QLatin1String("csv"))
+        return opt.fail(QStringLiteral("Unbekanntes Format \"%1\" (erlaubt: json, csv).").arg(format));
+    const bool dataOutput = pdf.isEmpty() || opt.isSet(QStringLiteral("format")) || opt.isSet(QStringLiteral("out"));
     int year = 0;
-    if (!yearText.isEmpty()) {
-        bool ok = false;
-        year = yearText.toInt(&ok);
-        if (!ok || year < 1 || year > 65535) {
-            cli::err(QStringLiteral("Ungültiges Erntejahr: %1\n").arg(yearText));
-            return 2;
-        }
+    if (opt.isSet(QStringLiteral("year"))) {
+        QString error;
+        if (!cli::parseYear(opt.get(QStringLiteral("year")), &year, &error))
+            return opt.fail(error);
     }
-    if (dataOutput && format == QLatin1String("csv") && out.isEmpty()) {
-        cli::err(QStringLiteral("Für CSV ist --out ORDNER nötig (eine Datei je Satzart).\n"));
-        return 2;
-    }
+    if (dataOutput && format == QLatin1String("csv") && out.isEmpty())
+        return opt.fail(QStringLiteral("Für CSV ist --out ORDNER nötig (eine Datei je Satzart)."));
     if (!QDir(data).exists()) {
         cli::err(QStringLiteral("Datenordner %1 nicht gefunden\n").arg(data));
         return 1;
@@ -64,7 +66,7 @@ int run(const QStringList& args)
     }
     if (!pdf.isEmpty()) {
         QString error;
-        if (!cli::loadReportSettings(args, &error)) {
+        if (!cli::loadReportSettingsFile(opt.get(QStringLiteral("settings")), &error)) {
             cli::err(error + QLatin1Char('\n'));
             return 2;
         }
@@ -107,6 +109,6 @@ int run(const QStringList& args)
     return 0;
 }
 
-cli::CliRegistration reg("export", "Schlagkartei als JSON oder CSV ausgeben (--data ORDNER [--year JAHR] [--format json|csv] [--out ORDNER] [--pdf DATEI [--settings KRUMWART.ini]])", run);
+cli::CliRegistration reg("export", "Schlagkartei als JSON, CSV oder PDF ausgeben", run);
 
 } // namespace

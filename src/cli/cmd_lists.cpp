@@ -4,6 +4,7 @@
 // is asked for as well.
 
 #include "cli/cli_command.h"
+#include "cli/cli_options.h"
 #include "cli/list_tables.h"
 #include "cli/report_settings.h"
 #include "core/lists/entry_fields.h"
@@ -17,21 +18,21 @@ namespace {
 
 int runLists(const QStringList& args)
 {
-    const QString dir = kw::cli::optionValue(args, QStringLiteral("--lists"));
-    const QString format = kw::cli::optionValue(args, QStringLiteral("--format"), QStringLiteral("json")).toLower();
-    if (dir.isEmpty()) {
-        kw::cli::err(QStringLiteral("Bitte den Ordner der Hilfslisten mit --lists ORDNER angeben.\n"));
-        return 2;
-    }
-    if (format != QLatin1String("json") && format != QLatin1String("csv")) {
-        kw::cli::err(QStringLiteral("Unbekanntes Format \"%1\" (erlaubt: json, csv).\n").arg(format));
-        return 2;
-    }
-    const QString pdf = kw::cli::optionValue(args, QStringLiteral("--pdf"));
-    if (kw::cli::hasOption(args, QStringLiteral("--pdf")) && pdf.isEmpty()) {
-        kw::cli::err(QStringLiteral("--pdf erwartet einen Dateinamen.\n"));
-        return 2;
-    }
+    kw::cli::Options opt(QStringLiteral("lists"),
+                         QStringLiteral("Hilfslisten und Pflanzenschutz-Anwender eines Ordners ausgeben, mit --pdf als Ausdruck."));
+    opt.value(QStringLiteral("lists"), QStringLiteral("ORDNER"), QStringLiteral("Ordner der Hilfslisten"))
+        .value(QStringLiteral("format"), QStringLiteral("json|csv"), QStringLiteral("Ausgabeformat (Vorgabe json; csv mit Semikolon, UTF-8 mit BOM)"))
+        .value(QStringLiteral("pdf"), QStringLiteral("DATEI"), QStringLiteral("Listen als PDF drucken"))
+        .value(QStringLiteral("settings"), QStringLiteral("DATEI"), QStringLiteral("Einstellungsdatei für Betriebszeilen und Schrift (nur gelesen)"));
+    if (const int rc = opt.parse(args); rc >= 0)
+        return rc;
+    const QString dir = opt.get(QStringLiteral("lists"));
+    const QString format = opt.get(QStringLiteral("format"), QStringLiteral("json")).toLower();
+    if (dir.isEmpty())
+        return opt.fail(QStringLiteral("Bitte den Ordner der Hilfslisten mit --lists ORDNER angeben."));
+    if (format != QLatin1String("json") && format != QLatin1String("csv"))
+        return opt.fail(QStringLiteral("Unbekanntes Format \"%1\" (erlaubt: json, csv).").arg(format));
+    const QString pdf = opt.get(QStringLiteral("pdf"));
     if (!QFileInfo(dir).isDir()) {
         kw::cli::err(QStringLiteral("Der Ordner %1 existiert nicht.\n").arg(QDir::toNativeSeparators(dir)));
         return 1;
@@ -40,7 +41,7 @@ int runLists(const QStringList& args)
     const QStringList problems = lists.Load(dir);
     if (!pdf.isEmpty()) {
         QString error;
-        if (!kw::cli::loadReportSettings(args, &error)) {
+        if (!kw::cli::loadReportSettingsFile(opt.get(QStringLiteral("settings")), &error)) {
             kw::cli::err(error + QLatin1Char('\n'));
             return 2;
         }
@@ -49,9 +50,9 @@ int runLists(const QStringList& args)
             return 1;
         }
     }
-    if (pdf.isEmpty() || kw::cli::hasOption(args, QStringLiteral("--format"))) {
+    if (pdf.isEmpty() || opt.isSet(QStringLiteral("format"))) {
         if (format == QLatin1String("csv"))
-            kw::cli::out(kw::HilfslistenToCsv(lists));
+            kw::cli::out(QChar(0xFEFF) + kw::HilfslistenToCsv(lists));
         else
             kw::cli::out(QString::fromUtf8(QJsonDocument(kw::HilfslistenToJson(lists)).toJson(QJsonDocument::Indented)));
     }
@@ -60,6 +61,6 @@ int runLists(const QStringList& args)
     return problems.isEmpty() ? 0 : 1;
 }
 
-kw::cli::CliRegistration reg("lists", "Hilfslisten eines Ordners ausgeben (--lists ORDNER [--format json|csv] [--pdf DATEI [--settings KRUMWART.ini]])", runLists);
+kw::cli::CliRegistration reg("lists", "Hilfslisten eines Ordners als JSON, CSV oder PDF ausgeben", runLists);
 
 } // namespace

@@ -1,6 +1,7 @@
 // krumenwart-cli resave: loads the data folder and saves one harvest year again.
 
 #include "cli/cli_command.h"
+#include "cli/cli_options.h"
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
 #include "core/store/multi_year_store.h"
@@ -14,13 +15,18 @@ using namespace kw;
 
 int run(const QStringList& args)
 {
-    const QString data = cli::optionValue(args, QStringLiteral("--data"));
-    bool ok = false;
-    const int year = cli::optionValue(args, QStringLiteral("--year")).toInt(&ok);
-    if (data.isEmpty() || !ok) {
-        cli::err(QStringLiteral("Aufruf: krumenwart-cli resave --data ORDNER --year JAHR\n"));
-        return 2;
-    }
+    cli::Options opt(QStringLiteral("resave"), QStringLiteral("Ein Erntejahr einlesen und wieder speichern."));
+    opt.value(QStringLiteral("data"), QStringLiteral("ORDNER"), QStringLiteral("Datenordner mit den Jahresdateien"));
+    opt.value(QStringLiteral("year"), QStringLiteral("JAHR"), QStringLiteral("Erntejahr"));
+    if (const int rc = opt.parse(args); rc >= 0)
+        return rc;
+    const QString data = opt.get(QStringLiteral("data"));
+    if (data.isEmpty() || !opt.isSet(QStringLiteral("year")))
+        return opt.fail(QStringLiteral("Bitte --data ORDNER und --year JAHR angeben."));
+    int year = 0;
+    QString error;
+    if (!cli::parseYear(opt.get(QStringLiteral("year")), &year, &error))
+        return opt.fail(error);
     if (!QDir(data).exists()) {
         cli::err(QStringLiteral("Datenordner %1 nicht gefunden\n").arg(data));
         return 1;
@@ -38,6 +44,6 @@ int run(const QStringList& args)
     return store.SaveYear(year) ? 0 : 1;
 }
 
-cli::CliRegistration reg("resave", "Ein Erntejahr einlesen und wieder speichern (--data ORDNER --year JAHR)", run);
+cli::CliRegistration reg("resave", "Ein Erntejahr einlesen und wieder speichern", run);
 
 } // namespace

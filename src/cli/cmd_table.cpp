@@ -3,6 +3,7 @@
 // standard output.
 
 #include "cli/cli_command.h"
+#include "cli/cli_options.h"
 #include "cli/report_settings.h"
 #include "report/grid_report.h"
 #include "report/table_data.h"
@@ -14,25 +15,24 @@ namespace {
 int runTable(const QStringList& args)
 {
     using namespace kw;
-    const QString in = cli::optionValue(args, QStringLiteral("--csv"));
-    if (in.isEmpty()) {
-        cli::err(QStringLiteral("Aufruf: krumenwart-cli table --csv DATEI [--pdf AUSGABE.pdf] [--csv-out AUSGABE.csv] "
-                                "[--title TITEL] [--date DATUM] [--sum-rows 0|1|2] [--settings KRUMWART.ini]\n"));
-        return 2;
-    }
+    cli::Options opt(QStringLiteral("table"),
+                     QStringLiteral("Eine Tabelle (CSV mit Semikolon) als Listenausdruck drucken oder für Tabellenprogramme neu schreiben."));
+    opt.value(QStringLiteral("csv"), QStringLiteral("DATEI"), QStringLiteral("Eingabetabelle (Semikolon, UTF-8 oder Windows-1252)"))
+        .value(QStringLiteral("pdf"), QStringLiteral("AUSGABE.pdf"), QStringLiteral("als PDF drucken"))
+        .value(QStringLiteral("csv-out"), QStringLiteral("AUSGABE.csv"), QStringLiteral("als CSV schreiben (Semikolon, UTF-8 mit BOM)"))
+        .value(QStringLiteral("title"), QStringLiteral("TITEL"), QStringLiteral("Überschrift (Vorgabe: Dateiname)"))
+        .value(QStringLiteral("date"), QStringLiteral("DATUM"), QStringLiteral("Datum im Kopf des Ausdrucks"))
+        .value(QStringLiteral("sum-rows"), QStringLiteral("0|1|2"), QStringLiteral("so viele letzte Zeilen sind Summenzeilen"))
+        .value(QStringLiteral("settings"), QStringLiteral("DATEI"), QStringLiteral("Einstellungsdatei für Betriebszeilen und Schrift (nur gelesen)"));
+    if (const int rc = opt.parse(args); rc >= 0)
+        return rc;
+    const QString in = opt.get(QStringLiteral("csv"));
+    if (in.isEmpty())
+        return opt.fail(QStringLiteral("Bitte die Tabelle mit --csv DATEI angeben."));
     bool ok = true;
-    const int sumRows = cli::optionValue(args, QStringLiteral("--sum-rows"), QStringLiteral("0")).toInt(&ok);
-    if (!ok || sumRows < 0 || sumRows > 2) {
-        cli::err(QStringLiteral("--sum-rows erwartet 0, 1 oder 2.\n"));
-        return 2;
-    }
-    for (const QString& opt : {QStringLiteral("--pdf"), QStringLiteral("--csv-out"), QStringLiteral("--title"),
-                               QStringLiteral("--date"), QStringLiteral("--settings")}) {
-        if (cli::hasOption(args, opt) && cli::optionValue(args, opt).isEmpty()) {
-            cli::err(opt + QStringLiteral(" erwartet einen Wert.\n"));
-            return 2;
-        }
-    }
+    const int sumRows = opt.get(QStringLiteral("sum-rows"), QStringLiteral("0")).toInt(&ok);
+    if (!ok || sumRows < 0 || sumRows > 2)
+        return opt.fail(QStringLiteral("--sum-rows erwartet 0, 1 oder 2."));
 
     TableData table;
     QString error;
@@ -40,12 +40,12 @@ int runTable(const QStringList& args)
         cli::err(error + QLatin1Char('\n'));
         return 1;
     }
-    const QString title = cli::optionValue(args, QStringLiteral("--title"), QFileInfo(in).completeBaseName());
-    const QString date = cli::optionValue(args, QStringLiteral("--date"));
-    const QString pdf = cli::optionValue(args, QStringLiteral("--pdf"));
-    const QString csvOut = cli::optionValue(args, QStringLiteral("--csv-out"));
+    const QString title = opt.get(QStringLiteral("title"), QFileInfo(in).completeBaseName());
+    const QString date = opt.get(QStringLiteral("date"));
+    const QString pdf = opt.get(QStringLiteral("pdf"));
+    const QString csvOut = opt.get(QStringLiteral("csv-out"));
 
-    if (!pdf.isEmpty() && !cli::loadReportSettings(args, &error)) {
+    if (!pdf.isEmpty() && !cli::loadReportSettingsFile(opt.get(QStringLiteral("settings")), &error)) {
         cli::err(error + QLatin1Char('\n'));
         return 2;
     }
@@ -68,7 +68,7 @@ int runTable(const QStringList& args)
     return 0;
 }
 
-kw::cli::CliRegistration reg("table", "Tabelle (CSV, Semikolon) als Listenausdruck: --csv DATEI --pdf AUSGABE",
+kw::cli::CliRegistration reg("table", "Tabelle (CSV, Semikolon) als Listenausdruck oder CSV",
                              runTable);
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "cli/cli_command.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QApplication>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <cstdio>
@@ -53,21 +54,41 @@ void err(const QString& text)
 
 int main(int argc, char** argv)
 {
-    // PDF output needs fonts and a paint engine, i.e. a GUI application; it never opens a window.
-    bool pdf = false;
+    // PDF and PNG output need fonts and a paint engine (charts need widgets), i.e. a GUI application;
+    // it never opens a window.
+    bool gui = false;
     for (int i = 1; i < argc; ++i)
-        pdf = pdf || std::strcmp(argv[i], "--pdf") == 0;
-    if (pdf && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        gui = gui || std::strncmp(argv[i], "--pdf", 5) == 0 || std::strncmp(argv[i], "--png", 5) == 0;
+    if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app =
-        pdf ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+        gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     auto& reg = kw::cli::registry();
+    if (!args.isEmpty() && (args.first() == QLatin1String("--version") || args.first() == QLatin1String("-V"))) {
+        if (args.size() > 1) {
+            kw::cli::err(QStringLiteral("Unerwartetes Argument: %1\n").arg(args.at(1)));
+            return 2;
+        }
+        args.first() = QStringLiteral("version");
+    }
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        QString usage = QStringLiteral("Aufruf: krumenwart-cli BEFEHL [Optionen]\n\nBefehle:\n");
+        QString usage = QStringLiteral("Aufruf: krumenwart-cli BEFEHL [Optionen]\n"
+                                       "Krumenwart ohne Fenster: Auswertungen, Ausdrucke, Prüfungen und Datenausgabe.\n\n"
+                                       "Befehle:\n");
+        qsizetype width = 0;
         for (const auto& [name, e] : reg)
-            usage += QStringLiteral("  %1  %2\n").arg(QString::fromStdString(name), QString::fromStdString(e.help));
+            width = std::max<qsizetype>(width, qsizetype(name.size()));
+        for (const auto& [name, e] : reg)
+            usage += QStringLiteral("  %1  %2\n").arg(QString::fromStdString(name).leftJustified(width), QString::fromStdString(e.help));
+        usage += QStringLiteral("\nOptionen:\n  --help, -h     diese Hilfe\n  --version, -V  Programmversion ausgeben\n"
+                                "\nkrumenwart-cli BEFEHL --help zeigt die Optionen eines Befehls.\n"
+                                "\nRückgabewerte: 0 Erfolg, 1 Daten nicht lesbar oder Vorgang abgelehnt, 2 ungültige Aufrufparameter.\n");
+        if (args.size() > 1 && !args.isEmpty()) {
+            kw::cli::err(QStringLiteral("Unerwartetes Argument: %1\n").arg(args.at(1)));
+            return 2;
+        }
         (args.isEmpty() ? kw::cli::err : kw::cli::out)(usage);
         return args.isEmpty() ? 2 : 0;
     }

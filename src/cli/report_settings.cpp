@@ -23,8 +23,18 @@ QString programSettingsPath()
 
 bool loadReportSettings(const QStringList& args, QString* error)
 {
-    QString path = optionValue(args, QStringLiteral("--settings"));
-    if (hasOption(args, QStringLiteral("--settings")) && !QFileInfo(path).isFile()) {
+    if (hasOption(args, QStringLiteral("--settings")) && optionValue(args, QStringLiteral("--settings")).isEmpty()) {
+        if (error)
+            *error = QStringLiteral("--settings erwartet einen Dateinamen.");
+        return false;
+    }
+    return loadReportSettingsFile(optionValue(args, QStringLiteral("--settings")), error);
+}
+
+bool loadReportSettingsFile(const QString& settingsFile, QString* error)
+{
+    QString path = settingsFile;
+    if (!path.isEmpty() && !QFileInfo(path).isFile()) {
         if (error)
             *error = QStringLiteral("Die Einstellungsdatei %1 existiert nicht.").arg(QDir::toNativeSeparators(path));
         return false;

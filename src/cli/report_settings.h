@@ -10,5 +10,7 @@ namespace kw::cli {
 // Fills the report keys of programSettings(). Returns false (with a German text) only when --settings
 // names a file that does not exist.
 bool loadReportSettings(const QStringList& args, QString* error);
+// The same for a settings file already taken from the options ("" = the program's own file).
+bool loadReportSettingsFile(const QString& settingsFile, QString* error);
 
 } // namespace kw::cli

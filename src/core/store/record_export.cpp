@@ -138,7 +138,8 @@ QByteArray csvHeader()
         else
             cols << QByteArray(d.name);
     }
-    return cols.join(';') + "\n";
+    // Spreadsheet programs take the file as UTF-8 only with the byte order mark.
+    return "\xEF\xBB\xBF" + cols.join(';') + "\n";
 }
 
 template <class Rec>

@@ -93,7 +93,7 @@ TEST_F(CliTest, DemoExportResaveCheck)
     r = cli({"export", "--data", farm, "--year", "2025", "--format", "csv", "--out", tmp.filePath("csv")});
     ASSERT_EQ(r.code, 0) << r.err.constData();
     const QByteArray csv = readBytes(tmp.filePath("csv/Arbeiten.csv"));
-    EXPECT_TRUE(csv.startsWith("Erntejahr;SchlagNr;Art;Teil;"));
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF" "Erntejahr;SchlagNr;Art;Teil;"));
     EXPECT_TRUE(readBytes(tmp.filePath("csv/Schlaege.csv")).contains(";BU[15];"));
     EXPECT_TRUE(QFile::exists(tmp.filePath("csv/Fluren.csv")));
 
