@@ -95,6 +95,22 @@ bool fileExistsNoCase(const QString& dir, const QString& name)
     return false;
 }
 
+void readCurrencyKeys(const SettingsStore& in)
+{
+    ProgramSettings& s = programSettings();
+    s.StandardWaehrung = currencyIndex(in.readString(kEinst, QStringLiteral("STANDARDWAEHRUNG"), QStringLiteral("Euro")));
+    s.Umrechnungskurs[0] = 1.0;
+    s.Umrechnungskurs[1] = readFactor(in.readString(kEinst, QStringLiteral("DM/EURO"), QStringLiteral("1.95583")), 1.95583, "DM/EURO");
+    s.Umrechnungskurs[2] = readFactor(in.readString(kEinst, QStringLiteral("OS/EURO"), QStringLiteral("13.7603")), 13.7603, "OS/EURO");
+    s.Umrechnungskurs[3] = readFactor(in.readString(kEinst, QStringLiteral("FR/EURO"), QStringLiteral("1.601")), 1.601, "FR/EURO");
+    {
+        const QString x = in.readString(kEinst, QStringLiteral("X/EURO"), QStringLiteral("1"));
+        const qsizetype slash = x.indexOf(QLatin1Char('/'));
+        s.Umrechnungskurs[4] = readFactor(slash >= 0 ? x.left(slash) : x, 1.0, "X/EURO");
+        s.XSymbol = slash >= 0 ? x.mid(slash + 1).left(2) : QString();
+    }
+}
+
 // Steps shared by the store and the old file: the keys of the main table and the folders.
 // folderOut receives completed relative folder values; legacy marks the old file's differences.
 void readCoreKeys(const SettingsStore& in, SettingsStore& folderOut, const SettingsStore& farmIn, bool legacy,
@@ -110,17 +126,7 @@ void readCoreKeys(const SettingsStore& in, SettingsStore& folderOut, const Setti
         == QStringLiteral("DEZIMAL");
     s.Chronologisch = in.readString(kEinst, QStringLiteral("BLAETTERNAUSGABE"), QStringLiteral("SORTIERT")).toUpper()
         == QStringLiteral("CHRONOLOGISCH");
-    s.StandardWaehrung = currencyIndex(in.readString(kEinst, QStringLiteral("STANDARDWAEHRUNG"), QStringLiteral("Euro")));
-    s.Umrechnungskurs[0] = 1.0;
-    s.Umrechnungskurs[1] = readFactor(in.readString(kEinst, QStringLiteral("DM/EURO"), QStringLiteral("1.95583")), 1.95583, "DM/EURO");
-    s.Umrechnungskurs[2] = readFactor(in.readString(kEinst, QStringLiteral("OS/EURO"), QStringLiteral("13.7603")), 13.7603, "OS/EURO");
-    s.Umrechnungskurs[3] = readFactor(in.readString(kEinst, QStringLiteral("FR/EURO"), QStringLiteral("1.601")), 1.601, "FR/EURO");
-    {
-        const QString x = in.readString(kEinst, QStringLiteral("X/EURO"), QStringLiteral("1"));
-        const qsizetype slash = x.indexOf(QLatin1Char('/'));
-        s.Umrechnungskurs[4] = readFactor(slash >= 0 ? x.left(slash) : x, 1.0, "X/EURO");
-        s.XSymbol = slash >= 0 ? x.mid(slash + 1).left(2) : QString();
-    }
+    readCurrencyKeys(in);
     s.EuroZeichen = in.readString(kEinst, QStringLiteral("EUROZEICHEN"), QStringLiteral("\u20AC")).left(2);
     s.NMinKorrektur = in.readString(kEinst, QStringLiteral("NMINKORREKTUR"), QStringLiteral("1"));
     s.Flurpruefung = in.readBool(kEinst, QStringLiteral("FLURPRUEFUNG"), true);
@@ -234,6 +240,11 @@ void ReadLegacySettings(SettingsStore& legacy, SettingsStore& store, const Setti
     } catch (...) {
         LogError(QStringLiteral("Ini lesen"));
     }
+}
+
+void ReadCurrencySettings(const SettingsStore& store)
+{
+    readCurrencyKeys(store);
 }
 
 void ReadSettings(SettingsStore& store, const SettingsEnvironment& env)

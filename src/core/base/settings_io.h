@@ -27,6 +27,9 @@ QString defaultUpdatePublicKey();
 // Imports the legacy file when present (then deletes it), reads every core key into programSettings()
 // and completes the working folders.
 void ReadSettings(SettingsStore& store, const SettingsEnvironment& env);
+// Only the display currency, the exchange factors and the free currency's symbol (for tools that read a
+// settings file without taking over the rest).
+void ReadCurrencySettings(const SettingsStore& store);
 // Writes the core keys back; the folders only when they changed and were not given for this run only.
 void WriteSettings(SettingsStore& store);
 // Reads the old settings file into programSettings() (farm data comes from store).
