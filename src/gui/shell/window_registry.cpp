@@ -1,6 +1,7 @@
 #include "gui/shell/window_registry.h"
 
 #include "gui/fieldcard/schlageingabe.h"
+#include "gui/land/land_fenster.h"
 #include "gui/lists/hilfslisten_fenster.h"
 
 namespace kw {
@@ -13,6 +14,7 @@ void registerProgramWindows()
     done = true;
     registerHilfslistenWindows();
     registerFieldCardWindow();
+    registerLandWindows();
 }
 
 } // namespace kw

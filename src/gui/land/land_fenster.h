@@ -1,0 +1,16 @@
+#pragma once
+// Openers of the land register windows: the parcel list of a field ("flurstuecke"), the area register
+// ("flaechenverz"), the lease list ("pachtvertraege") and the crop list of parcels ("anbauliste").
+
+namespace kw {
+
+class THaupt;
+class TSchlag5;
+class TFlurStueckListe;
+
+void registerLandWindows();
+
+// One parcel list per field: an open one for the same field comes to the front.
+TFlurStueckListe* openFlurstueckListe(THaupt& haupt, TSchlag5& field);
+
+} // namespace kw
