@@ -7,6 +7,7 @@
 #include "core/store/multi_year_store.h"
 #include "gui/controls/ex_stringgrid.h"
 #include "gui/land/flur_item.h"
+#include "gui/land/land_grid_fenster.h"
 #include "gui/shell/grid_basis.h"
 #include "report/grid_report.h"
 
@@ -158,6 +159,7 @@ void TFlurStueckListe::FillGrid()
     const bool pacht = m_daten.PachtSichtbar();
     m_grid->SetColWidths(8, pacht ? 50 : 0);
     m_grid->SetColWidths(9, pacht ? m_grid->ColWidths(0) : 0);
+    FitLandColumns(*m_grid);
     m_grid->EndUpdate();
     updateFooter();
     LogDetail(QStringLiteral("[Flurenliste] Fillgrid Stop"));

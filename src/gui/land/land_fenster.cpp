@@ -45,12 +45,12 @@ TFlurStueckListe* openFlurstueckListe(THaupt& haupt, TSchlag5& field)
         return open;
     auto* w = new TFlurStueckListe(haupt.store());
     w->SetSchlag(field);
-    QObject::connect(w, &QObject::destroyed, &haupt, [&haupt] {
-        if (FieldListPanel* list = haupt.fieldList()) {
+    // The field list shows the new area; it is the context, so nothing runs once it is gone.
+    if (FieldListPanel* list = haupt.fieldList())
+        QObject::connect(w, &QObject::destroyed, list, [list] {
             list->recomputeSum();
             list->SchlagGrid()->viewport()->update();
-        }
-    });
+        });
     show(haupt, w);
     return w;
 }

@@ -5,12 +5,37 @@
 #include "gui/controls/ex_stringgrid.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QActionGroup>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
 
 namespace kw {
+
+void FitLandColumns(TExCustomStringgrid& grid, const TExCustomStringgrid* sums)
+{
+    const QFontMetrics fm(grid.font());
+    const QFontMetrics hm(grid.horizontalHeader()->font());
+    constexpr int kPad = 12;
+    constexpr int kMax = 320;
+    for (int c = 0; c < grid.ColCount(); ++c) {
+        const int w = grid.ColWidths(c);
+        if (w <= 0)
+            continue;
+        int need = hm.horizontalAdvance(grid.Cells(c, 0)) + kPad;
+        for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
+            need = std::max(need, fm.horizontalAdvance(grid.Cells(c, r)) + kPad);
+        if (sums)
+            for (int r = 0; r < sums->RowCount(); ++r)
+                need = std::max(need, fm.horizontalAdvance(sums->Cells(c, r)) + kPad);
+        need = std::min(need, kMax);
+        if (need > w)
+            grid.SetColWidths(c, need);
+    }
+}
 
 TLandGridFenster::TLandGridFenster(QWidget* parent) : TGridBasis(parent)
 {
@@ -55,6 +80,7 @@ void TLandGridFenster::ShowTable(const LandTable& t, const std::vector<int>& log
     Stringgrid1->EndUpdate();
     Sum_Grid->SetColCount(cols);
     Sum_Grid->SetRows(0, t.sums.isEmpty() ? QStringList(cols) : t.sums);
+    FitLandColumns(*Stringgrid1, t.sums.isEmpty() ? nullptr : Sum_Grid);
     ShowSumGrid(!t.sums.isEmpty());
     LayoutSumGrid();
 }

@@ -13,6 +13,11 @@ class QActionGroup;
 
 namespace kw {
 
+class TExCustomStringgrid;
+
+// Widens columns whose heading, cells or sum would be cut at their built-in width (never narrows).
+void FitLandColumns(TExCustomStringgrid& grid, const TExCustomStringgrid* sums = nullptr);
+
 class TLandGridFenster : public TGridBasis {
     Q_OBJECT
 public:

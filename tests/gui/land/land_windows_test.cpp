@@ -6,6 +6,7 @@
 #include "../../core/land/land_test_support.h"
 
 #include "core/base/settings_store.h"
+#include "core/base/utils.h"
 #include "core/lists/demo_lists.h"
 #include "core/store/demo_farm.h"
 #include "gui/controls/ex_stringgrid.h"
