@@ -315,4 +315,43 @@ void tGesamt_Schlagdaten::YearsWithParcels(QStringList& list) const
             list << QString::number(y->Jahr);
 }
 
+int tGesamt_Schlagdaten::ReloadAll()
+{
+    LogCall(QStringLiteral("Gesamt Schlagdaten neu einlesen"));
+    arbeiten_.clear();
+    fluren_.clear();
+    jahre_.clear();
+    return LoadAll();
+}
+
+bool tGesamt_Schlagdaten::ReloadYear(int year)
+{
+    LogCall(QStringLiteral("Jahresdaten neu einlesen %1").arg(year));
+    arbeiten_.clear();
+    fluren_.clear();
+    const QString dir = dataDir();
+    const int index = IndexOfYear(year);
+    try {
+        auto fresh = std::make_unique<TOSchlaege>(callbacks_);
+        adopt(*fresh);
+        const bool present = !FindDataFile(dir, FieldsFileName(year)).isEmpty()
+            || !FindDataFile(dir, OldFieldsFileName(year)).isEmpty();
+        if (!present || (fresh->LoadYear(year, false) == 0 && FindDataFile(dir, FieldsFileName(year)).isEmpty())) {
+            if (index >= 0)
+                jahre_.erase(jahre_.begin() + index);
+            return false;
+        }
+        if (index >= 0) {
+            jahre_[std::size_t(index)] = std::move(fresh);
+        } else {
+            auto pos = std::find_if(jahre_.begin(), jahre_.end(), [year](const auto& y) { return y->Jahr > year; });
+            jahre_.insert(pos, std::move(fresh));
+        }
+        return true;
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("Jahresdaten neu einlesen ") + errorText(e));
+        return IndexOfYear(year) >= 0;
+    }
+}
+
 } // namespace kw

@@ -56,6 +56,13 @@ public:
     void YearsWithOperations(QStringList& list) const;
     void YearsWithParcels(QStringList& list) const;
 
+    // Drops every year held and reads the data folder again (after a restore). Pointers into the former
+    // years and the cross-year lists become invalid.
+    int ReloadAll();
+    // Reads one year again from its files in place of the year held (changes not stored are dropped);
+    // a year whose files are gone is dropped. Returns true when the year is held afterwards.
+    bool ReloadYear(int year);
+
 private:
     void adopt(TOSchlaege& year);
 
