@@ -96,6 +96,21 @@ std::unique_ptr<TSchlag5> TOSchlaege::Take(int index)
     return p;
 }
 
+void TOSchlaege::RemoveKeepingRecords(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    TSchlag5* f = at(index);
+    LogCall(QStringLiteral("Schlag %1  %2 entfernen, Datens\u00E4tze bleiben").arg(index).arg(f->Name()));
+    while (f->Arbeiten.Count() > 0)
+        orphanArbeiten_.Add(f->Arbeiten.Remove(0));
+    while (f->Fluren.Count() > 0)
+        orphanFluren_.Add(f->Fluren.Remove(0));
+    schlaege_.erase(schlaege_.begin() + index);
+    rebuildLists();
+    Geaendert = true;
+}
+
 std::uint16_t TOSchlaege::MaxSchlagNr() const
 {
     int m = 0;

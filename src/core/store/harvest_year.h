@@ -71,6 +71,12 @@ public:
     // Records read from the files that belong to no field of the year; saved behind the others.
     const TArbeiten& OrphanOperations() const { return orphanArbeiten_; }
     const tFluren& OrphanParcels() const { return orphanFluren_; }
+    // The same for maintenance (the check list): moving records in and out, deleting them.
+    TArbeiten& OrphanOperations() { return orphanArbeiten_; }
+    tFluren& OrphanParcels() { return orphanFluren_; }
+    // Takes the field out of the year; its remaining operations and shares are kept as records without a
+    // field instead of being destroyed.
+    void RemoveKeepingRecords(int index);
 
     // Loads the year from the data folder (converting an old-format year first). With consistencyCheck
     // the parcel check runs when the setting "FLURPRUEFUNG" is on. Returns 1, or 0 when there is no year.

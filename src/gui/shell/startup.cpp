@@ -18,12 +18,14 @@
 #include "core/base/settings_store.h"
 #include "core/base/update_check.h"
 #include "core/base/user_message.h"
+#include "core/plugins/plugin_loader.h"
 #include "core/fertiliser/naehrstoffklassen.h"
 #include "core/lists/hilfslisten.h"
 #include "core/store/multi_year_store.h"
 #include "gui/controls/control_gallery.h"
 #include "gui/shell/haupt.h"
 #include "gui/shell/login_dialog.h"
+#include "gui/shell/plugin_menus.h"
 #include "gui/shell/single_instance.h"
 
 namespace kw {
@@ -101,6 +103,12 @@ void startUpdateCheck(THaupt& haupt)
     check->start();
 }
 } // namespace
+
+void setToolTipsEnabled(bool on)
+{
+    if (ToolTipFilter* f = toolTipFilter())
+        f->enabled = on;
+}
 
 bool parseStartOptions(const QStringList& args, StartOptions& options, QString* error)
 {
@@ -296,6 +304,8 @@ int runKrumenwart(QApplication& app, const StartOptions& options)
     registerProgramWindows();
     int rc = 0;
     {
+        // Declared first, released last: plug-in libraries go after the main window is gone.
+        PluginLoader plugins;
         tGesamt_Schlagdaten store;
         THaupt haupt;
         haupt.setStore(&store);
@@ -308,6 +318,9 @@ int runKrumenwart(QApplication& app, const StartOptions& options)
             haupt.activateWindow();
         });
         StartProgram(haupt, store, options);
+        // Calculator and notes exist from the start, hidden until called.
+        haupt.runMenuId(QStringLiteral("werkzeugfenster"));
+        LinkExterne(haupt, plugins);
         rc = QApplication::exec();
     }
     closeSettingsStore();

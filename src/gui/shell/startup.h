@@ -23,6 +23,9 @@ struct StartOptions {
 bool parseStartOptions(const QStringList& args, StartOptions& options, QString* error);
 QString startOptionsUsage();
 
+// Tool tips (hints) on or off application-wide.
+void setToolTipsEnabled(bool on);
+
 // Loads Qt's German translations into the application.
 void loadGermanTranslations(QApplication& app);
 

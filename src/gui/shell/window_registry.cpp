@@ -3,6 +3,7 @@
 #include "gui/fieldcard/schlageingabe.h"
 #include "gui/land/land_fenster.h"
 #include "gui/lists/hilfslisten_fenster.h"
+#include "gui/tools/tool_windows.h"
 
 namespace kw {
 
@@ -15,6 +16,7 @@ void registerProgramWindows()
     registerHilfslistenWindows();
     registerFieldCardWindow();
     registerLandWindows();
+    registerToolWindows();
 }
 
 } // namespace kw

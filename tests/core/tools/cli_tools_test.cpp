@@ -131,3 +131,32 @@ TEST(CliSicherung, RefusalsAndBadArguments)
     EXPECT_EQ(runCli({"sicherung", "--data", tmp.filePath("nix"), "--to", tmp.filePath("s")}).code, 1);
     EXPECT_EQ(runCli({"sicherung", "--data", daten, "--to", tmp.filePath("s"), "--settings", tmp.filePath("x.ini")}).code, 2);
 }
+
+#include "../plugins/plugin_test_support.h"
+
+TEST(CliModule, ListsModulesEntriesAndGarbage)
+{
+    if (!kw::test::haveCli() || !kw::test::haveTestPlugins())
+        GTEST_SKIP() << "KW_CLI or test plug-ins missing";
+    QTemporaryDir tmp;
+    const QString ext = kw::test::makeExternFolder(tmp);
+    CliRun r = runCli({"module", "--extern", ext, "--data", tmp.path()});
+    ASSERT_EQ(r.code, 0) << r.err.constData();
+    const QJsonObject o = r.json();
+    const QJsonArray mods = o["Module"].toArray();
+    ASSERT_EQ(mods.size(), 2);
+    const QJsonObject a = mods[0].toObject();
+    EXPECT_EQ(a["Datei"].toString(), QStringLiteral("a_testmodul.so"));
+    EXPECT_EQ(a["Bezeichnung"].toString(), QStringLiteral("Testmodul \u00C4"));
+    EXPECT_EQ(a["Version"].toString(), QStringLiteral("1.02.03"));
+    const QJsonArray e = a["Eintraege"].toArray();
+    ASSERT_EQ(e.size(), 2);
+    EXPECT_EQ(e[0].toObject()["Pfad"].toString(), QStringLiteral("Optionen1,TestA1"));
+    EXPECT_EQ(e[0].toObject()["Elemente"].toArray()[1].toString(), QStringLiteral("TestA1/Testeintrag A"));
+    EXPECT_EQ(e[0].toObject()["Gruppe"].toInt(), 9);
+    EXPECT_TRUE(e[0].toObject()["Handler"].toBool());
+    EXPECT_FALSE(e[1].toObject()["Handler"].toBool());
+    EXPECT_EQ(o["NichtGeladen"].toArray(), QJsonArray{QStringLiteral("kaputt.so")});
+    EXPECT_EQ(runCli({"module"}).code, 2);
+    EXPECT_EQ(runCli({"module", "--extern", tmp.filePath("fehlt")}).code, 1);
+}
