@@ -364,6 +364,23 @@ void FillDemoHilfslisten(THilfslisten& lists)
     addTractors(lists.Schlepper);
     addOther(lists.Sonstiges);
     addLessors(lists.Verpaechter);
+    // Fertilisers remember the machine they were last spread with, as the fertilisation dialog leaves it.
+    for (const char* name : {"KAS 27 % N", "Harnstoff 46 % N", "ASS 26+13", "Kieserit"})
+        if (const int i = lists.Duenger.IndexOfName(QString::fromUtf8(name)); i >= 0)
+            lists.Duenger.at(i)->setMaschine(QStringLiteral("Düngerstreuer 24 m"));
+    for (const char* name : {"Rindergülle", "Schweinegülle", "Gärrest"})
+        if (const int i = lists.Duenger.IndexOfName(QString::fromUtf8(name)); i >= 0)
+            lists.Duenger.at(i)->setMaschine(QString::fromUtf8("Güllefass 18 m³"));
+    // A remembered machine comes with its costs and tractor, copied from the machine list.
+    for (toHilfsliste* l : {static_cast<toHilfsliste*>(&lists.Duenger), static_cast<toHilfsliste*>(&lists.Pflanzenschutz),
+                            static_cast<toHilfsliste*>(&lists.Fruechte), static_cast<toHilfsliste*>(&lists.Sonstiges)}) {
+        for (const auto& e : *l) {
+            if (e->Maschine().isEmpty())
+                continue;
+            if (const int m = lists.Maschinen.IndexOfMaschine(e->Maschine()); m >= 0)
+                lists.Maschinen.at(m)->MaschinendatenKopieren(*e);
+        }
+    }
     lists.Anwender.SetName(0, QStringLiteral("Hans Krumm"));
     lists.Anwender.SetName(1, QStringLiteral("Maria Krumm"));
     lists.Anwender.SetName(2, QStringLiteral("Lohnunternehmen Becker"));

@@ -2,6 +2,9 @@
 
 #include "core/base/units.h"
 #include "core/base/utils.h"
+#include "core/fieldcard/operation_calc.h"
+#include "core/lists/demo_lists.h"
+#include "core/lists/hilfslisten.h"
 #include "core/store/multi_year_store.h"
 #include "core/store/store_callbacks.h"
 #include "core/store/year_files.h"
@@ -9,6 +12,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cmath>
 
 namespace kw {
 
@@ -71,6 +75,17 @@ constexpr int kRotationLength = int(std::size(kRotation));
 
 double day(int y, int m, int d) { return DateToDouble(QDate(y, m, d)); }
 
+// The demo master data: a line takes its machine's costs from there, as an entry dialog copies them.
+const toMaschinenliste& demoMachines()
+{
+    static const THilfslisten* lists = [] {
+        auto* l = new THilfslisten;
+        FillDemoHilfslisten(*l);
+        return l;
+    }();
+    return lists->Maschinen;
+}
+
 class Builder {
 public:
     Builder(TSchlag5& f, QRandomGenerator& rng) : f_(f), rng_(rng) {}
@@ -86,6 +101,9 @@ public:
             group_ = rng_.generateDouble();
         op->setGruppe(group_);
         op->setDichte(1.0);
+        // The whole field was worked: the worked area the entry dialogs store with every line.
+        op->setTeilflaeche(false);
+        op->setTFGroesse(f_.Flaeche());
         return *f_.Arbeiten.Add(std::move(op));
     }
     void note(double date, const QString& text)
@@ -94,18 +112,25 @@ public:
         n.setNotiz(true);
         n.setNotiztext(text);
         n.setGruppe(group_ + 1.0);
+        n.setTFGroesse(0);
     }
-    static void machine(toArb& op, const char* m, double perHa, double perHour, const char* tractor, double tractorHour,
-                        int h, int min, int owner = 0)
+    // The machine's data as the dialogs copy them from the machine list, and the working time.
+    static void machine(toArb& op, const char* m, int h, int min)
     {
-        op.setMaschine(QString::fromUtf8(m));
-        op.setMKostenHa(perHa);
-        op.setMKostenStd(perHour);
-        op.setMaschine2(QString::fromUtf8(tractor));
-        op.setSKostenStd(tractorHour);
-        op.setMBesitzer(std::uint8_t(owner));
+        const toMaschinenliste& list = demoMachines();
+        const int i = list.IndexOfMaschine(QString::fromUtf8(m));
+        if (i >= 0)
+            list.at(i)->MaschinendatenNachArb(op);
+        else
+            op.setMaschine(QString::fromUtf8(m));
         op.setStunden(std::uint8_t(h));
         op.setMinuten(std::uint8_t(min));
+    }
+    static const toMAS* machineEntry(const char* m)
+    {
+        const toMaschinenliste& list = demoMachines();
+        const int i = list.IndexOfMaschine(QString::fromUtf8(m));
+        return i >= 0 ? static_cast<const toMAS*>(list.at(i)) : nullptr;
     }
     // Working time for the field at a rate in ha per hour.
     std::pair<int, int> time(double haPerHour) const
@@ -128,13 +153,13 @@ void arableSeason(TSchlag5& f, const Crop& c, int y, QRandomGenerator& rng)
     {
         auto [h, m] = b.time(3.0);
         toArb& t = b.line(aBBA, day(sy, c.winter ? 8 : 3, c.winter ? 12 : 28), c.winter ? QStringLiteral("Stoppelbearbeitung") : QStringLiteral("Grubbern"));
-        Builder::machine(t, "Grubber 4 m", 18, 0, "Fendt 724 Vario", 42, h, m);
+        Builder::machine(t, "Grubber 4 m", h, m);
         t.setTiefe(12);
     }
     {
         auto [h, m] = b.time(1.4);
         toArb& t = b.line(aBBA, day(sy, c.winter ? 9 : 4, c.winter ? 2 : 6), QStringLiteral("Pflügen"));
-        Builder::machine(t, "Pflug 5-Schar", 32, 0, "Fendt 724 Vario", 42, h, m);
+        Builder::machine(t, "Pflug 5-Schar", h, m);
         t.setTiefe(25);
     }
     // Sowing with seedbed tillage as companion line.
@@ -149,7 +174,8 @@ void arableSeason(TSchlag5& f, const Crop& c, int y, QRandomGenerator& rng)
         s.setPEinh(eDt);
         s.setTKG(c.tkg);
         s.setKeim(95);
-        s.setPflQm(c.plants);
+        // Plants per m² as the sowing dialog computes them from amount, grain weight and germination.
+        s.setPflQm(std::round(Plants(c.seedKg, eKg, c.tkg, 95) * 100) / 100);
         s.setTiefe(c.seedKg > 50 ? 3 : 2);
         s.setZertifiziert(true);
         s.setAnerkNr(QStringLiteral("DE 1-%1-%2").arg(4000 + int(rng.bounded(5000))).arg(sy));
@@ -161,9 +187,9 @@ void arableSeason(TSchlag5& f, const Crop& c, int y, QRandomGenerator& rng)
             s.setBeizPreis(62);
             s.setBeizPEinh(eL);
         }
-        Builder::machine(s, c.seedKg > 50 ? "Drillmaschine 3 m" : "Einzelkornsämaschine", 22, 0, "John Deere 6155R", 38, h, m);
+        Builder::machine(s, c.seedKg > 50 ? "Drillmaschine 3 m" : "Einzelkornsämaschine", h, m);
         toArb& k = b.line(aBBA, date, QStringLiteral("Saatbettbereitung"), 2);
-        Builder::machine(k, "Kreiselegge 3 m", 24, 0, "John Deere 6155R", 38, h, m);
+        Builder::machine(k, "Kreiselegge 3 m", h, m);
         k.setTiefe(8);
     }
     // N-min sample in spring.
@@ -188,7 +214,7 @@ void arableSeason(TSchlag5& f, const Crop& c, int y, QRandomGenerator& rng)
             g.setNaehrstoffe(i, guelle[i]);
         g.setDuengerart(2);
         g.setHerkunft(0);
-        Builder::machine(g, "Güllefass 18 m³", 0, 65, "Fendt 724 Vario", 42, h, m);
+        Builder::machine(g, "Güllefass 18 m³", h, m);
     }
     for (int dose = 0; dose < 2; ++dose) {
         auto [h, m] = b.time(12.0);
@@ -204,7 +230,7 @@ void arableSeason(TSchlag5& f, const Crop& c, int y, QRandomGenerator& rng)
         k.setHerkunft(4);
         k.setFahrgeschw(12);
         k.setEinstellung(QStringLiteral("Schieber 24"));
-        Builder::machine(k, "Düngerstreuer 24 m", 6, 0, "Deutz 6130", 28, h, m);
+        Builder::machine(k, "Düngerstreuer 24 m", h, m);
         if (dose == 0) {
             toArb& kie = b.line(aGRD, k.Datum(), QStringLiteral("Kieserit"), 1);
             kie.setMenge(1.0);
@@ -235,7 +261,7 @@ void arableSeason(TSchlag5& f, const Crop& c, int y, QRandomGenerator& rng)
             p.setDruck(3.0);
             p.setGeschw(8.0);
             p.setAnwender(0);
-            Builder::machine(p, "Feldspritze 24 m", 8, 0, "Deutz 6130", 28, h, m);
+            Builder::machine(p, "Feldspritze 24 m", h, m);
         }
         return p;
     };
@@ -266,13 +292,15 @@ void arableSeason(TSchlag5& f, const Crop& c, int y, QRandomGenerator& rng)
         e.setQualitaet(maize ? 0 : 12.5);
         e.setLieferNr(maize ? QStringLiteral("Silo 2") : QStringLiteral("Flachlager Hof"));
         e.setErnteTyp(0);
-        Builder::machine(e, maize ? "Feldhäcksler" : "Mähdrescher 7,5 m", maize ? 160 : 135, 0, "", 0, h, m, 3);
+        Builder::machine(e, maize ? "Feldhäcksler" : "Mähdrescher 7,5 m", h, m);
         e.setTransportMaschine(QStringLiteral("Kipper 18 t"));
         e.setTransportSchlepper(QStringLiteral("Fendt 211 Vario"));
         e.setStunden2(std::uint8_t(h + 1));
         e.setMinuten2(std::uint8_t(m));
-        e.setEKostenStd1(12);
-        e.setEKostenStd2(26);
+        if (const toMAS* kipper = Builder::machineEntry("Kipper 18 t")) {
+            e.setEKostenStd1(kipper->MaschKostenStd());
+            e.setEKostenStd2(kipper->SchlepperKostenStd());
+        }
         e.setEKostenEinh(maize ? 0 : 0.9);
     }
 }
@@ -283,7 +311,7 @@ void grasslandSeason(TSchlag5& f, int y, QRandomGenerator& rng)
     {
         auto [h, m] = b.time(4.0);
         toArb& t = b.line(aBBA, day(y, 3, 18), QStringLiteral("Wiese schleppen"));
-        Builder::machine(t, "Grubber 4 m", 8, 0, "Fendt 211 Vario", 26, h, m);
+        Builder::machine(t, "Grubber 4 m", h, m);
     }
     for (int cut = 0; cut < 3; ++cut) {
         auto [h, m] = b.time(4.0);
@@ -296,7 +324,7 @@ void grasslandSeason(TSchlag5& f, int y, QRandomGenerator& rng)
         g.setNaehrstoffe(2, 0.17);
         g.setNaehrstoffe(3, 0.50);
         g.setDuengerart(2);
-        Builder::machine(g, "Güllefass 18 m³", 0, 65, "Fendt 724 Vario", 42, h, m);
+        Builder::machine(g, "Güllefass 18 m³", h, m);
         auto [h2, m2] = b.time(2.0);
         toArb& e = b.line(aERN, day(y, 5 + 2 * cut, 20), QStringLiteral("Grassilage %1. Schnitt").arg(cut + 1));
         e.setMenge(cut == 0 ? 110 : 80);
@@ -305,7 +333,7 @@ void grasslandSeason(TSchlag5& f, int y, QRandomGenerator& rng)
         e.setPEinh(eDt);
         e.setFeuchte(65);
         e.setLieferNr(QStringLiteral("Fahrsilo"));
-        Builder::machine(e, "Feldhäcksler", 95, 0, "", 0, h2, m2, 3);
+        Builder::machine(e, "Feldhäcksler", h2, m2);
     }
     toArb& s = b.line(aSON, day(y, 4, 5), QStringLiteral("Nachsaat Weidelgras"));
     s.setMenge(10);
