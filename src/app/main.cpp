@@ -5,6 +5,10 @@
 
 int main(int argc, char** argv)
 {
+    // Qt's file dialog writes dates in the system locale's form: German, as every other text. Only the
+    // time category is set, so number parsing keeps its usual form.
+    if (!qEnvironmentVariable("LC_TIME").startsWith(QLatin1String("de")))
+        qputenv("LC_TIME", "de_DE.UTF-8");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Krumenwart"));
     kw::StartOptions options;

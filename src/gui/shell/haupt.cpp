@@ -1,5 +1,7 @@
 #include "gui/shell/haupt.h"
 
+#include "gui/shell/program_icon.h"
+
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
 #include "core/base/user_message.h"
@@ -111,6 +113,10 @@ THaupt::THaupt(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Krumenwart"));
     setObjectName(QStringLiteral("Haupt"));
+    // Child windows and dialogs take the application's icon; without one they would show Qt's logo.
+    if (QApplication::windowIcon().isNull() || QApplication::windowIcon().cacheKey() != programIcon().cacheKey())
+        QApplication::setWindowIcon(programIcon());
+    setWindowIcon(programIcon());
     installMessageBoxHandler(this);
     auto* central = new QWidget(this);
     auto* lay = new QHBoxLayout(central);

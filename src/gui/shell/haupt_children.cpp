@@ -12,6 +12,7 @@
 #include "gui/shell/field_list_panel.h"
 #include "gui/shell/mdi_child.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -311,6 +312,11 @@ void THaupt::printerSetup()
             printer.setPrinterName(names[index]);
         QPrintDialog dlg(&printer, this);
         dlg.setWindowTitle(QStringLiteral("Drucker einrichten"));
+        // Setting up prints nothing: the dialog's button confirms the choice.
+        for (QDialogButtonBox* box : dlg.findChildren<QDialogButtonBox*>())
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                    b->setText(QStringLiteral("OK"));
         if (dlg.exec() == QDialog::Accepted)
             programSettings().Printerindex = int(names.indexOf(printer.printerName()));
     } catch (const std::exception& e) {

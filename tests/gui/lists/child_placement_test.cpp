@@ -72,6 +72,7 @@ TEST_F(ChildPlacement, ListWindowsOverAMaximisedFieldCardAreActiveAndVisible)
             << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->geometry().width() << "x"
             << sub->geometry().height() << " in " << visible.width() << "x" << visible.height();
         EXPECT_EQ(sub->widget(), static_cast<QWidget*>(haupt->activeChild()));
+        EXPECT_FALSE(sub->windowIcon().isNull()); // the program's icon, not Qt's logo
     }
 }
 

@@ -7,6 +7,9 @@
 #include "gui/shell/window_registry.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -108,6 +111,34 @@ TEST_F(HauptWindow, CommandsFollowTheirOpenersEverywhere)
             EXPECT_FALSE(c.tool->isEnabled());
         }
     }
+}
+
+// Printer setup prints nothing: its button says OK; the window icon is the program's, not Qt's logo.
+TEST_F(HauptWindow, PrinterSetupConfirmsWithOkAndWindowsCarryTheProgramIcon)
+{
+    openWindow(2024);
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_FALSE(haupt->windowIcon().isNull());
+    QStringList accept;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        title = w->windowTitle();
+        for (QDialogButtonBox* box : w->findChildren<QDialogButtonBox*>())
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                    accept << b->text();
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    QAction* setup = nullptr;
+    for (QAction* a : haupt->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("Drucker einrichten"))
+            setup = a;
+    ASSERT_NE(setup, nullptr);
+    setup->trigger();
+    EXPECT_EQ(title, QStringLiteral("Drucker einrichten"));
+    EXPECT_EQ(accept, QStringList{QStringLiteral("OK")});
 }
 
 TEST_F(HauptWindow, EmptyYearShowsOneEmptyRowAndDoubleClickSaysSo)
