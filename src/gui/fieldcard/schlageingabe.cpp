@@ -1108,24 +1108,39 @@ bool TSchlageingabe::gridKey(QKeyEvent* e)
 
 void TSchlageingabe::fitColumns()
 {
-    // The extras column gives way first, so that the sums at the right stay in view; the configured
-    // width is kept and comes back when the window is wide enough.
-    const auto it = std::find(m_cols.begin(), m_cols.end(), int(fcZusatz));
-    if (it == m_cols.end())
-        return;
-    const int col = int(it - m_cols.begin());
-    int others = 0;
-    for (std::size_t c = 0; c < m_cols.size(); ++c)
-        if (int(c) != col)
-            others += m_widths[std::size_t(m_cols[c])];
-    const int room = m_grid->viewport()->width() - others - 2;
-    const int configured = m_widths[std::size_t(fcZusatz)];
-    const int shown = std::max(std::min(configured, room), std::min(configured, 120));
-    if (m_grid->ColWidths(col) == shown)
-        return;
+    // In a narrow window the columns give way so that the sums at the right stay in view: the extras column
+    // first (down to what its sub-headings need), then all others alike. The configured widths are kept and
+    // come back when the window is wide enough.
+    const int n = int(m_cols.size());
+    std::vector<int> shown(static_cast<std::size_t>(n), 0);
+    int total = 0;
+    int zusatz = -1;
+    for (int c = 0; c < n; ++c) {
+        shown[std::size_t(c)] = m_widths[std::size_t(m_cols[std::size_t(c)])];
+        total += shown[std::size_t(c)];
+        if (m_cols[std::size_t(c)] == fcZusatz)
+            zusatz = c;
+    }
+    int excess = total - (m_grid->viewport()->width() - 2);
+    if (excess > 0 && zusatz >= 0) {
+        const int give = std::clamp(shown[std::size_t(zusatz)] - 260, 0, excess);
+        shown[std::size_t(zusatz)] -= give;
+        excess -= give;
+    }
+    if (excess > 0) {
+        int others = 0;
+        for (int c = 0; c < n; ++c)
+            others += c == zusatz ? 0 : shown[std::size_t(c)];
+        const double keep = std::max(0.6, others > 0 ? 1.0 - double(excess) / others : 1.0);
+        for (int c = 0; c < n; ++c)
+            if (c != zusatz)
+                shown[std::size_t(c)] = int(shown[std::size_t(c)] * keep);
+    }
     const bool filling = m_filling;
     m_filling = true;
-    m_grid->SetColWidths(col, shown);
+    for (int c = 0; c < n; ++c)
+        if (m_grid->ColWidths(c) != shown[std::size_t(c)])
+            m_grid->SetColWidths(c, shown[std::size_t(c)]);
     m_filling = filling;
 }
 
