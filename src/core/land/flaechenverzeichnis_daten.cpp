@@ -4,6 +4,8 @@
 #include "core/lists/hilfslisten.h"
 #include "core/store/harvest_year.h"
 
+#include <QHash>
+
 namespace kw {
 
 toFlVerzItem* tFlurVerzeichnis::Add(std::unique_ptr<toFlVerzItem> item)
@@ -85,6 +87,9 @@ void TFlaechenverzeichnisDaten::SortierteKopie(const TOSchlaege& year, const Cro
         l.Clear();
     warnings_.clear();
     jahr_ = year.Jahr;
+    // Merge targets found by key instead of a scan over every entry so far.
+    QHash<QString, std::vector<int>> byBlockField; // view 2: entries per field block, number and part
+    QHash<QString, int> byBlock;                   // view 3: the entry of a field block
     try {
         for (const auto& field : year) {
             const QString crop = field->AnbauFrucht();
@@ -97,16 +102,18 @@ void TFlaechenverzeichnisDaten::SortierteKopie(const TOSchlaege& year, const Cro
                 auto e = std::make_unique<toFlVerzItem>(*made);
                 toFlVerzItem* into = nullptr;
                 tFlurVerzeichnis& l2 = lists_[FeldbloeckeSchlag];
-                for (int i = 0; i < l2.Count() && !into; ++i) {
-                    toFlVerzItem* x = l2[i];
-                    if (x->Feldblock == e->Feldblock && x->Nummer == e->Nummer && x->Teil == e->Teil
-                        && (x->Frucht == e->Frucht || e->LEM2 > 0))
+                std::vector<int>& same = byBlockField[e->Feldblock + QChar(0x1f) + QString::number(e->Nummer)
+                                                     + QChar(0x1f) + QString::number(e->Teil)];
+                for (std::size_t k = 0; k < same.size() && !into; ++k) {
+                    toFlVerzItem* x = l2[same[k]];
+                    if (x->Frucht == e->Frucht || e->LEM2 > 0)
                         into = x;
                 }
                 if (into) {
                     mergeCommon(*into, *e);
                     into->LEM2 += e->LEM2;
                 } else {
+                    same.push_back(l2.Count());
                     l2.Add(std::move(e));
                 }
 
@@ -114,9 +121,8 @@ void TFlaechenverzeichnisDaten::SortierteKopie(const TOSchlaege& year, const Cro
                 e = std::make_unique<toFlVerzItem>(*made);
                 into = nullptr;
                 tFlurVerzeichnis& l3 = lists_[Feldbloecke];
-                for (int i = 0; i < l3.Count() && !into; ++i)
-                    if (l3[i]->Feldblock == e->Feldblock)
-                        into = l3[i];
+                if (auto it = byBlock.constFind(e->Feldblock); it != byBlock.constEnd())
+                    into = l3[*it];
                 if (!crop.isEmpty() && !info.found) {
                     const QString w = QStringLiteral("Die Frucht ") + crop + QStringLiteral(" vom Schlag ") + field->Name()
                         + QStringLiteral(" wurde in der ") + QStringLiteral("Fruchtliste nicht gefunden!");
@@ -142,6 +148,7 @@ void TFlaechenverzeichnisDaten::SortierteKopie(const TOSchlaege& year, const Cro
                         e->Sonstige = 0;
                         e->Still = 0;
                     }
+                    byBlock.insert(e->Feldblock, l3.Count());
                     l3.Add(std::move(e));
                 }
             }

@@ -3,6 +3,7 @@
 #include "core/base/log.h"
 #include "core/store/harvest_year.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 
@@ -45,6 +46,8 @@ void TFlurAnbauFruchtDaten::Execute(const TOSchlaege& year, const QStringList& c
         l.clear();
     pachtVorhanden_ = false;
     caption_ = CaptionFor(year.Jahr, crops, allCrops);
+    QHash<QString, std::size_t> byBlockField; // "Feldblock Schlag": the row per block, field, part and crop
+    QHash<QString, std::size_t> byBlock;      // "Nur Feldblöcke": the row per block
     try {
         for (const auto& field : year) {
             if (field->Geparkt())
@@ -76,23 +79,25 @@ void TFlurAnbauFruchtDaten::Execute(const TOSchlaege& year, const QStringList& c
                 lists_[Flurstuecke].push_back(z);
 
                 auto& l1 = lists_[FeldblockSchlag];
-                auto it = std::find_if(l1.begin(), l1.end(), [&z](const AnbauZeile& r) {
-                    return r.Feldblock == z.Feldblock && r.SchlagNr == z.SchlagNr && r.Teil == z.Teil && r.Frucht == z.Frucht;
-                });
-                if (it != l1.end())
-                    mergeRow(*it, z);
-                else
+                const QString k1 = z.Feldblock + QChar(0x1f) + QString::number(z.SchlagNr) + QChar(0x1f)
+                    + QString::number(z.Teil) + QChar(0x1f) + z.Frucht;
+                if (auto f = byBlockField.constFind(k1); f != byBlockField.constEnd()) {
+                    mergeRow(l1[*f], z);
+                } else {
+                    byBlockField.insert(k1, l1.size());
                     l1.push_back(z);
+                }
 
                 auto& l2 = lists_[NurFeldbloecke];
-                it = std::find_if(l2.begin(), l2.end(), [&z](const AnbauZeile& r) { return r.Feldblock == z.Feldblock; });
-                if (it != l2.end()) {
-                    mergeRow(*it, z);
-                    if (it->SchlagNr != z.SchlagNr)
-                        it->SchlagName.clear();
-                    if (it->Frucht != z.Frucht)
-                        it->Frucht.clear();
+                if (auto f = byBlock.constFind(z.Feldblock); f != byBlock.constEnd()) {
+                    AnbauZeile& r = l2[*f];
+                    mergeRow(r, z);
+                    if (r.SchlagNr != z.SchlagNr)
+                        r.SchlagName.clear();
+                    if (r.Frucht != z.Frucht)
+                        r.Frucht.clear();
                 } else {
+                    byBlock.insert(z.Feldblock, l2.size());
                     l2.push_back(z);
                 }
             }

@@ -21,13 +21,24 @@ void FitLandColumns(TExCustomStringgrid& grid, const TExCustomStringgrid* sums)
     const QFontMetrics hm(grid.horizontalHeader()->font());
     constexpr int kPad = 12;
     constexpr int kMax = 320;
+    constexpr qsizetype kSlack = 2; // texts this much shorter than the longest may still be wider
     for (int c = 0; c < grid.ColCount(); ++c) {
         const int w = grid.ColWidths(c);
         if (w <= 0)
             continue;
-        int need = hm.horizontalAdvance(grid.Cells(c, 0)) + kPad;
+        // Measuring every cell of a long list costs more than filling it: measure the longest texts only.
+        qsizetype longest = 0;
         for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
-            need = std::max(need, fm.horizontalAdvance(grid.Cells(c, r)) + kPad);
+            longest = std::max(longest, grid.Cells(c, r).size());
+        int need = hm.horizontalAdvance(grid.Cells(c, 0)) + kPad;
+        int measured = 0;
+        for (int r = grid.FixedRows(); r < grid.RowCount() && measured < 64; ++r) {
+            const QString t = grid.Cells(c, r);
+            if (t.size() + kSlack >= longest) {
+                need = std::max(need, fm.horizontalAdvance(t) + kPad);
+                ++measured;
+            }
+        }
         if (sums)
             for (int r = 0; r < sums->RowCount(); ++r)
                 need = std::max(need, fm.horizontalAdvance(sums->Cells(c, r)) + kPad);
