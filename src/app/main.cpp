@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 
+#include "core/base/version.h"
 #include "gui/shell/startup.h"
 
 int main(int argc, char** argv)
@@ -21,5 +23,14 @@ int main(int argc, char** argv)
         std::fprintf(stdout, "%s", qPrintable(kw::startOptionsUsage()));
         return 0;
     }
+    if (options.version) {
+        std::fprintf(stdout, "krumenwart %s\n", qPrintable(kw::ProgramVersion().trimmed()));
+        return 0;
+    }
+    // Every window, child windows included, shows the program's own icon.
+    QIcon icon;
+    for (const int size : {48, 128, 256})
+        icon.addFile(QStringLiteral(":/krumenwart/%1/krumenwart.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
     return kw::runKrumenwart(app, options);
 }

@@ -133,6 +133,8 @@ bool parseStartOptions(const QStringList& args, StartOptions& options, QString* 
             options.gallery = true;
         } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
             options.help = true;
+        } else if (a == QStringLiteral("--version") || a == QStringLiteral("-V")) {
+            options.version = true;
         } else {
             if (error)
                 *error = QStringLiteral("Unbekannte Angabe: ") + a;
@@ -158,9 +160,19 @@ QString startOptionsUsage()
 {
     return QStringLiteral(
         "Aufruf: krumenwart [--data ORDNER [--lists ORDNER]] [--gallery]\n"
+        "Krumenwart f\u00FChrt die Schlagkartei eines Ackerbaubetriebs.\n"
+        "\n"
+        "Optionen:\n"
         "  --data ORDNER    Datenordner f\u00FCr diesen Lauf (die Einstellungen bleiben unver\u00E4ndert)\n"
         "  --lists ORDNER   Ordner der Hilfslisten f\u00FCr diesen Lauf (sonst der Datenordner)\n"
-        "  --gallery        zeigt die Eingabefelder zum Ausprobieren\n");
+        "  --gallery        zeigt die Eingabefelder zum Ausprobieren\n"
+        "  --version, -V    Programmversion ausgeben\n"
+        "  --help, -h       diese Hilfe\n"
+        "\n"
+        "Ohne --data \u00F6ffnet das Programm den in den Einstellungen gespeicherten Datenordner\n"
+        "oder fragt beim ersten Start danach.\n"
+        "\n"
+        "R\u00FCckgabewerte: 0 Erfolg, 2 ung\u00FCltige Aufrufparameter.\n");
 }
 
 void loadGermanTranslations(QApplication& app)

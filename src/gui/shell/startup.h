@@ -17,6 +17,7 @@ struct StartOptions {
     QString listsDir;      // --lists DIR: this run's master-data folder (default: the data folder)
     bool gallery = false;  // --gallery: the window of the input controls
     bool help = false;
+    bool version = false;  // --version: print the version and end
 };
 
 // Reads the program's arguments (without the program name). False with a German message on bad input.

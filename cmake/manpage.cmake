@@ -1,0 +1,68 @@
+# Writes a manual page from a program's own --help, so the page never drifts from the program.
+#   cmake -DPROGRAM=path -DNAME=krumenwart-cli -DSECTION_TITLE=... -DOUT=file.1 [-DSUBCOMMANDS=ON] -P manpage.cmake
+# With SUBCOMMANDS the commands listed under "Befehle:" get a section each from "PROGRAM CMD --help".
+
+function(run_help out)
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE text ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${ARGN} --help failed (${rc}): ${err}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Plain text to roff: backslashes and leading dots/apostrophes must not be taken as requests.
+function(to_roff out text)
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REPLACE "-" "\\-" text "${text}")
+  string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# A help text as a literal block, so the option columns stay aligned.
+function(help_block out text)
+  to_roff(body "${text}")
+  set(${out} ".nf\n${body}\n.fi\n" PARENT_SCOPE)
+endfunction()
+
+run_help(main_help "${PROGRAM}" --help)
+execute_process(COMMAND "${PROGRAM}" --version OUTPUT_VARIABLE version RESULT_VARIABLE vrc OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT vrc EQUAL 0)
+  set(version "")
+endif()
+string(REGEX MATCH "[0-9]+(\\.[0-9]+)+" version "${version}")
+
+string(TOUPPER "${NAME}" upper)
+set(page ".\\\" Generated from ${NAME} --help; do not edit.\n")
+string(APPEND page ".TH ${upper} 1 \"\" \"${NAME} ${version}\" \"${SECTION_TITLE}\"\n")
+string(APPEND page ".SH NAME\n${NAME} \\- ${SUMMARY}\n")
+string(APPEND page ".SH BESCHREIBUNG\n")
+help_block(block "${main_help}")
+string(APPEND page "${block}")
+
+if(SUBCOMMANDS)
+  string(REGEX MATCH "Befehle:\n([^\n]+\n)+" commands "${main_help}")
+  string(REGEX REPLACE "^Befehle:\n" "" commands "${commands}")
+  string(REGEX REPLACE "\n$" "" commands "${commands}")
+  string(REPLACE "\n" ";" commands "${commands}")
+  string(APPEND page ".SH BEFEHLE\n")
+  foreach(line IN LISTS commands)
+    string(STRIP "${line}" line)
+    string(REGEX MATCH "^[^ ]+" cmd "${line}")
+    if(cmd STREQUAL "")
+      continue()
+    endif()
+    run_help(cmd_help "${PROGRAM}" "${cmd}" --help)
+    string(APPEND page ".SS ${cmd}\n")
+    help_block(block "${cmd_help}")
+    string(APPEND page "${block}")
+  endforeach()
+endif()
+
+string(APPEND page ".SH DATEIEN\n")
+to_roff(files "${FILES_TEXT}")
+string(APPEND page "${files}\n")
+if(SEE_ALSO)
+  string(APPEND page ".SH SIEHE AUCH\n${SEE_ALSO}\n")
+endif()
+file(WRITE "${OUT}.tmp" "${page}")
+file(RENAME "${OUT}.tmp" "${OUT}")

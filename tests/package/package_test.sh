@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build folder given as $1, unpacks it into a temporary root and checks
+# what a user gets: the file list, the unpacked programs running from there, desktop entry and AppStream data.
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")/../.." && pwd)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FEHLER: $*" >&2; exit 1; }
+
+deb=$(KW_BUILD_DIR="$build" KW_PACKAGE_DIR="$tmp/out" "$here/scripts/package.sh")
+[ -f "$deb" ] || fail "kein Paket gebaut"
+root=$tmp/root
+dpkg-deb -x "$deb" "$root"
+
+# File list: programs in the program folder, links in /usr/bin, nothing else executable in /usr/bin.
+for f in usr/lib/krumenwart/krumenwart usr/lib/krumenwart/krumenwart-cli; do
+  [ -x "$root/$f" ] && [ ! -L "$root/$f" ] || fail "$f fehlt oder ist kein Programm"
+done
+[ -d "$root/usr/lib/krumenwart/Extern" ] || fail "Ordner Extern fehlt"
+for p in krumenwart krumenwart-cli; do
+  [ -L "$root/usr/bin/$p" ] || fail "/usr/bin/$p ist kein Verweis"
+  [ "$(readlink "$root/usr/bin/$p")" = "../lib/krumenwart/$p" ] || fail "/usr/bin/$p zeigt nicht ins Programmverzeichnis"
+done
+[ "$(ls "$root/usr/bin" | sort | tr '\n' ' ')" = "krumenwart krumenwart-cli " ] || fail "unerwartete Dateien in /usr/bin: $(ls "$root/usr/bin")"
+for f in usr/share/applications/krumenwart.desktop \
+         usr/share/metainfo/de.krumenwart.Krumenwart.metainfo.xml \
+         usr/share/icons/hicolor/scalable/apps/krumenwart.svg \
+         usr/share/icons/hicolor/48x48/apps/krumenwart.png \
+         usr/share/icons/hicolor/128x128/apps/krumenwart.png \
+         usr/share/icons/hicolor/256x256/apps/krumenwart.png \
+         usr/share/man/man1/krumenwart.1.gz usr/share/man/man1/krumenwart-cli.1.gz \
+         usr/share/doc/krumenwart/copyright; do
+  [ -s "$root/$f" ] || fail "$f fehlt"
+done
+if find "$root" -name '*test*' -o -name '*.a' | grep -q .; then fail "Testprogramme oder Bibliotheken im Paket"; fi
+# The PNGs have the sizes their folders say.
+for s in 48 128 256; do
+  dims=$(od -An -tu1 -j16 -N8 "$root/usr/share/icons/hicolor/${s}x${s}/apps/krumenwart.png" | awk '{print $3*256+$4 "x" $7*256+$8}')
+  [ "$dims" = "${s}x${s}" ] || fail "Symbol ${s}x${s} hat die Größe $dims"
+done
+
+# Control data: dependencies come from the libraries, plus fonts and translations.
+depends=$(dpkg-deb -f "$deb" Depends)
+for d in libqt6widgets6 libqt6core6 libc6 fonts-dejavu-core qt6-translations-l10n; do
+  grep -q "$d" <<<"$depends" || fail "Abhängigkeit $d fehlt in: $depends"
+done
+
+# The unpacked programs run from there.
+cli=$root/usr/bin/krumenwart-cli
+"$cli" --version | grep -Eq '^[0-9]+\.[0-9]+' || fail "krumenwart-cli --version"
+"$cli" demo "$tmp/hof" >/dev/null || fail "krumenwart-cli demo"
+[ -f "$tmp/hof/Schlaege2025.dat" ] || ls "$tmp/hof" | grep -qi 'schlaege' || fail "Demobetrieb nicht geschrieben"
+"$cli" check --data "$tmp/hof" >/dev/null || fail "krumenwart-cli check auf dem Demobetrieb"
+QT_QPA_PLATFORM=offscreen "$root/usr/bin/krumenwart" --version | grep -q '^krumenwart ' || fail "krumenwart --version"
+# The program folder is the unpacked one, even when started through the link in /usr/bin.
+if "$cli" module --help >/dev/null 2>&1; then
+  printf 'kein Modul' >"$root/usr/lib/krumenwart/Extern/kaputt.so"
+  "$cli" module --data "$tmp/hof" >"$tmp/module.json" 2>/dev/null || true
+  grep -q "$root/usr/lib/krumenwart/Extern" "$tmp/module.json" || grep -q 'kaputt.so' "$tmp/module.json" \
+    || fail "krumenwart-cli module findet den Ordner Extern neben dem Programm nicht: $(cat "$tmp/module.json")"
+fi
+
+# Manual pages name every command with its options.
+zcat "$root/usr/share/man/man1/krumenwart-cli.1.gz" | grep -q '^\.SS export' || fail "Handbuchseite ohne Befehl export"
+zcat "$root/usr/share/man/man1/krumenwart.1.gz" | grep -q '\\-\\-data' || fail "Handbuchseite krumenwart ohne --data"
+
+desktop-file-validate "$root/usr/share/applications/krumenwart.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$root/usr/share/metainfo/de.krumenwart.Krumenwart.metainfo.xml" >"$tmp/as.log" 2>&1 \
+  || { cat "$tmp/as.log"; fail "appstreamcli validate"; }
+echo "Paket $(basename "$deb") in Ordnung"
