@@ -18,15 +18,14 @@ using namespace kw;
 int run(const QStringList& args)
 {
     cli::Options opt(QStringLiteral("module"), QStringLiteral("Zusatzmodule eines Ordners laden und ihre Men\u00FCeintr\u00E4ge auflisten"));
-    opt.value(QStringLiteral("extern"), QStringLiteral("ORDNER"), QStringLiteral("Ordner mit den Modulen (*.so)"))
+    opt.value(QStringLiteral("extern"), QStringLiteral("ORDNER"), QStringLiteral("Ordner mit den Modulen (*.so); Vorgabe: Extern neben dem Programm"))
         .value(QStringLiteral("data"), QStringLiteral("ORDNER"), QStringLiteral("Datenordner, der den Modulen genannt wird"))
         .note(QStringLiteral("Ausgabe (JSON): Module [Datei, Bezeichnung, Version, Eintraege [Pfad, Elemente, Gruppe, "
                              "Handler]], NichtGeladen."));
     if (const int rc = opt.parse(args); rc >= 0)
         return rc;
-    const QString ext = opt.get(QStringLiteral("extern"));
-    if (ext.isEmpty())
-        return opt.fail(QStringLiteral("Bitte den Modulordner mit --extern angeben."));
+    // Without --extern: the folder the program itself loads its modules from.
+    const QString ext = opt.get(QStringLiteral("extern"), PluginLoader::ProgramExternFolder());
     if (!QFileInfo(ext).isDir()) {
         cli::err(QStringLiteral("Der Ordner %1 existiert nicht.\n").arg(QDir::toNativeSeparators(ext)));
         return cli::ExitData;
@@ -75,6 +74,6 @@ int run(const QStringList& args)
     return cli::ExitOk;
 }
 
-cli::CliRegistration reg("module", "Zusatzmodule laden und ihre Men\u00FCeintr\u00E4ge auflisten (--extern ORDNER)", run);
+cli::CliRegistration reg("module", "Zusatzmodule laden und ihre Men\u00FCeintr\u00E4ge auflisten", run);
 
 } // namespace

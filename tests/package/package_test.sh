@@ -53,13 +53,18 @@ cli=$root/usr/bin/krumenwart-cli
 [ -f "$tmp/hof/Schlaege2025.dat" ] || ls "$tmp/hof" | grep -qi 'schlaege' || fail "Demobetrieb nicht geschrieben"
 "$cli" check --data "$tmp/hof" >/dev/null || fail "krumenwart-cli check auf dem Demobetrieb"
 QT_QPA_PLATFORM=offscreen "$root/usr/bin/krumenwart" --version | grep -q '^krumenwart ' || fail "krumenwart --version"
-# The program folder is the unpacked one, even when started through the link in /usr/bin.
-if "$cli" module --help >/dev/null 2>&1; then
-  printf 'kein Modul' >"$root/usr/lib/krumenwart/Extern/kaputt.so"
-  "$cli" module --data "$tmp/hof" >"$tmp/module.json" 2>/dev/null || true
-  grep -q "$root/usr/lib/krumenwart/Extern" "$tmp/module.json" || grep -q 'kaputt.so' "$tmp/module.json" \
-    || fail "krumenwart-cli module findet den Ordner Extern neben dem Programm nicht: $(cat "$tmp/module.json")"
-fi
+# The program folder is the unpacked one, even when started through the link in /usr/bin: a module put
+# into its Extern folder is found there (and refused, being no library).
+printf 'kein Modul' >"$root/usr/lib/krumenwart/Extern/kaputt.so"
+"$cli" module --data "$tmp/hof" >"$tmp/module.json" 2>"$tmp/module.err" || fail "krumenwart-cli module: $(cat "$tmp/module.err")"
+grep -q '"kaputt.so"' "$tmp/module.json" || fail "Ordner Extern neben dem Programm nicht gefunden: $(cat "$tmp/module.json")"
+# The window program started through its link looks there too (its log names the refused module).
+home=$tmp/home
+mkdir -p "$home/run" && chmod 700 "$home/run"
+HOME=$home XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=offscreen \
+  timeout 15 "$root/usr/bin/krumenwart" --data "$tmp/hof" >/dev/null 2>&1 || true
+grep -q "Externes Modul $root/usr/lib/krumenwart/Extern/kaputt.so" "$tmp/hof/Log/KRUMWART.log" \
+  || fail "krumenwart sucht Zusatzmodule nicht neben dem Programm: $(grep -i modul "$tmp/hof/Log/KRUMWART.log" || true)"
 
 # Manual pages name every command with its options.
 zcat "$root/usr/share/man/man1/krumenwart-cli.1.gz" | grep -q '^\.SS export' || fail "Handbuchseite ohne Befehl export"

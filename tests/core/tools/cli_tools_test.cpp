@@ -157,6 +157,6 @@ TEST(CliModule, ListsModulesEntriesAndGarbage)
     EXPECT_TRUE(e[0].toObject()["Handler"].toBool());
     EXPECT_FALSE(e[1].toObject()["Handler"].toBool());
     EXPECT_EQ(o["NichtGeladen"].toArray(), QJsonArray{QStringLiteral("kaputt.so")});
-    EXPECT_EQ(runCli({"module"}).code, 2);
+    EXPECT_EQ(runCli({"module", "--extern"}).code, 2);
     EXPECT_EQ(runCli({"module", "--extern", tmp.filePath("fehlt")}).code, 1);
 }
