@@ -20,7 +20,7 @@ foreach(size 48 128 256)
 endforeach()
 install(FILES ${KW_ICON_SVG} DESTINATION share/icons/hicolor/scalable/apps)
 # The window icon is built into the program.
-qt_add_resources(krumenwart krumenwart_icons PREFIX /krumenwart BASE ${CMAKE_BINARY_DIR}/icons FILES ${KW_ICON_PNGS})
+qt_add_resources(krumenwart_gui krumenwart_icons PREFIX /krumenwart BASE ${CMAKE_BINARY_DIR}/icons FILES ${KW_ICON_PNGS})
 
 # Manual pages from the programs' own --help.
 set(KW_MAN_DIR ${CMAKE_BINARY_DIR}/man)

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QIcon>
 #include <cstdio>
 
 #include "core/base/version.h"
@@ -27,10 +26,5 @@ int main(int argc, char** argv)
         std::fprintf(stdout, "krumenwart %s\n", qPrintable(kw::ProgramVersion().trimmed()));
         return 0;
     }
-    // Every window, child windows included, shows the program's own icon.
-    QIcon icon;
-    for (const int size : {48, 128, 256})
-        icon.addFile(QStringLiteral(":/krumenwart/%1/krumenwart.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
     return kw::runKrumenwart(app, options);
 }

@@ -54,17 +54,26 @@ cli=$root/usr/bin/krumenwart-cli
 "$cli" check --data "$tmp/hof" >/dev/null || fail "krumenwart-cli check auf dem Demobetrieb"
 QT_QPA_PLATFORM=offscreen "$root/usr/bin/krumenwart" --version | grep -q '^krumenwart ' || fail "krumenwart --version"
 # The program folder is the unpacked one, even when started through the link in /usr/bin: a module put
-# into its Extern folder is found there (and refused, being no library).
-printf 'kein Modul' >"$root/usr/lib/krumenwart/Extern/kaputt.so"
+# into its Extern folder (the loader tests' plug-in) is loaded from there by both programs.
+plugin=$build/a_testmodul.so
+[ -f "$plugin" ] || fail "Testmodul $plugin fehlt"
+cp "$plugin" "$root/usr/lib/krumenwart/Extern/"
 "$cli" module --data "$tmp/hof" >"$tmp/module.json" 2>"$tmp/module.err" || fail "krumenwart-cli module: $(cat "$tmp/module.err")"
-grep -q '"kaputt.so"' "$tmp/module.json" || fail "Ordner Extern neben dem Programm nicht gefunden: $(cat "$tmp/module.json")"
-# The window program started through its link looks there too (its log names the refused module).
+grep -q '"Datei": "a_testmodul.so"' "$tmp/module.json" || fail "Ordner Extern neben dem Programm nicht gefunden: $(cat "$tmp/module.json")"
 home=$tmp/home
 mkdir -p "$home/run" && chmod 700 "$home/run"
 HOME=$home XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=offscreen \
-  timeout 15 "$root/usr/bin/krumenwart" --data "$tmp/hof" >/dev/null 2>&1 || true
-grep -q "Externes Modul $root/usr/lib/krumenwart/Extern/kaputt.so" "$tmp/hof/Log/KRUMWART.log" \
-  || fail "krumenwart sucht Zusatzmodule nicht neben dem Programm: $(grep -i modul "$tmp/hof/Log/KRUMWART.log" || true)"
+  "$root/usr/bin/krumenwart" --data "$tmp/hof" >/dev/null 2>&1 &
+gui=$!
+loaded=no
+for _ in $(seq 60); do
+  if grep -qs "Load externe DLL a_testmodul.so" "$tmp/hof/Log/KRUMWART.log"; then loaded=yes; break; fi
+  sleep 0.25
+done
+kill "$gui" 2>/dev/null || true
+wait "$gui" 2>/dev/null || true
+[ "$loaded" = yes ] || fail "krumenwart lädt Zusatzmodule nicht aus dem Ordner neben dem Programm"
+rm "$root/usr/lib/krumenwart/Extern/a_testmodul.so"
 
 # Manual pages name every command with its options.
 zcat "$root/usr/share/man/man1/krumenwart-cli.1.gz" | grep -q '^\.SS export' || fail "Handbuchseite ohne Befehl export"

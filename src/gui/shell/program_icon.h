@@ -1,6 +1,6 @@
 #pragma once
-// The program's own icon (a field with furrows under a green crop row), drawn in code so that every
-// window, MDI children included, shows it instead of the toolkit's logo.
+// The program's own icon (data/icons/krumenwart.svg, rendered to PNG at build time and built in), so that
+// every window, MDI children included, shows it instead of the toolkit's logo.
 
 #include <QIcon>
 

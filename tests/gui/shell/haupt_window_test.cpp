@@ -119,6 +119,12 @@ TEST_F(HauptWindow, PrinterSetupConfirmsWithOkAndWindowsCarryTheProgramIcon)
     openWindow(2024);
     EXPECT_FALSE(QApplication::windowIcon().isNull());
     EXPECT_FALSE(haupt->windowIcon().isNull());
+    // The drawing is built in at every size the desktop asks for.
+    for (const int size : {48, 128, 256}) {
+        const QImage img = haupt->windowIcon().pixmap(size, size).toImage();
+        EXPECT_EQ(img.size(), QSize(size, size));
+        EXPECT_NE(img.pixel(size / 2, size * 3 / 4), 0u) << size;
+    }
     QStringList accept;
     QString title;
     QTimer::singleShot(0, [&] {
