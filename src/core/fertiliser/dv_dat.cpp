@@ -93,8 +93,6 @@ bool DVBilanzFromBytes(const QByteArray& data, DVBilanzDatei& d, QStringList* pr
     d.StartMonat = getU16(b, 14);
     d.Jahr = getU16(b, 16);
     d.Flaeche = getF64(b, 18);
-    if (!std::isfinite(d.Datum))
-        d.Datum = 0;
     if (!std::isfinite(d.Flaeche) || d.Flaeche < 0) {
         note(QStringLiteral("Die genutzte Fläche in der Bilanzdatei ist ungültig und wurde auf 0 gesetzt."));
         d.Flaeche = 0;

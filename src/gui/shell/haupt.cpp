@@ -88,7 +88,7 @@ bool collapsesList(const QString& id)
 {
     return id.startsWith(QLatin1String("liste.")) || id.startsWith(QLatin1String("preisnachtrag."))
         || id.startsWith(QLatin1String("betriebsmittel.")) || id == QLatin1String("ernteabrechnung")
-        || id == QLatin1String("bu_uebersicht") || id == QLatin1String("anbauplan")
+        || id == QLatin1String("bu_uebersicht") || id == QLatin1String("bu_sammeleingabe") || id == QLatin1String("anbauplan")
         || id == QLatin1String("lagerverwaltung") || id == QLatin1String("psm_verwaltung");
 }
 

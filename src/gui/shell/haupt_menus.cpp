@@ -3,7 +3,7 @@
 //
 // Menu ids (W: WindowOpener, F: FieldWindowOpener, called with the field picked from the list):
 //   fieldcard F, flurstuecke F, teilen F, blaettern W, sammeleingabe W (reads bulkKind() and the marked
-//   fields), sammeldruck W, bu_uebersicht W, bu_verlauf F,
+//   fields), sammeldruck W, bu_uebersicht W, bu_sammeleingabe W (soil analyses of the year, editable), bu_verlauf F,
 //   preisnachtrag.duengemittel / .pflanzenschutz / .saatgut / .sonstiges / .maschinen W, ernteabrechnung W,
 //   liste.duengemittel / .pflanzenschutz / .schlepper / .maschinen / .sonstiges / .fruechte W, anwender W,
 //   db.einzelschlag F, db.frucht / db.sorte / db.betrieb W, kosten.einzelschlag F, kosten.frucht /
@@ -65,7 +65,7 @@ void THaupt::buildMenus()
         m_bulkActions.append(a);
     }
     m_menuSammel->addSeparator();
-    addEntry(m_menuSammel, QStringLiteral("Boden&untersuchungen"), QStringLiteral("bu_uebersicht"));
+    addEntry(m_menuSammel, QStringLiteral("Boden&untersuchungen"), QStringLiteral("bu_sammeleingabe"));
     {
         QAction* a = m_menuSammel->addAction(QStringLiteral("Ausdrucke"));
         a->setData(QStringLiteral("sammeldruck"));

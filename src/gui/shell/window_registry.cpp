@@ -1,5 +1,6 @@
 #include "gui/shell/window_registry.h"
 
+#include "gui/fertiliser/bilanz_fenster.h"
 #include "gui/fieldcard/schlageingabe.h"
 #include "gui/land/land_fenster.h"
 #include "gui/lists/hilfslisten_fenster.h"
@@ -17,6 +18,7 @@ void registerProgramWindows()
     registerFieldCardWindow();
     registerLandWindows();
     registerToolWindows();
+    registerBalanceWindows();
 }
 
 } // namespace kw

@@ -1,0 +1,16 @@
+#include "gui/fertiliser/bilanz_fenster.h"
+
+#include "gui/fertiliser/bu_overview.h"
+#include "gui/fertiliser/dng_bilanz_einzel.h"
+#include "gui/fertiliser/duengeverordnung.h"
+
+namespace kw {
+
+void registerBalanceWindows()
+{
+    registerFieldBalanceWindow();
+    registerSoilAnalysisWindows();
+    registerFarmBalanceWindows();
+}
+
+} // namespace kw
