@@ -5,7 +5,9 @@
 #include "core/base/units.h"
 #include "core/base/utils.h"
 #include "core/lists/hilfslisten.h"
+#include "core/store/harvest_amount.h"
 #include "core/store/multi_year_store.h"
+#include "core/store/worked_area.h"
 
 #include <cmath>
 #include <exception>
@@ -161,7 +163,7 @@ void TDVBilanz::Berechnen(const tGesamt_Schlagdaten& store, const toFruchtListe&
                         continue;
                     if (op.Datum() < von || std::floor(op.Datum()) > bis)
                         continue;
-                    const double area = BalanceWorkedArea(op, field);
+                    const double area = WorkedArea(op, field);
                     switch (op.Art()) {
                     case aGRD:
                     case aGRD3: {
@@ -215,7 +217,7 @@ void TDVBilanz::Berechnen(const tGesamt_Schlagdaten& store, const toFruchtListe&
                         DVDat e;
                         e.setName(op.Bezeichnung());
                         e.setErnteTeil(main ? 0 : 1);
-                        e.setMenge(BalanceHarvestDtPerHa(op, crop) * area);
+                        e.setMenge(HarvestDtJeHa(op, crop ? crop->TS() : 0.0) * area);
                         e.setEinh(eDt);
                         e.setDichte(1.0);
                         e.setN(main ? crop->EntzugHaupt(0) : crop->EntzugNeben(0));

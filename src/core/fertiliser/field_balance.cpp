@@ -3,7 +3,9 @@
 #include "core/base/log.h"
 #include "core/base/units.h"
 #include "core/lists/hilfslisten.h"
+#include "core/store/harvest_amount.h"
 #include "core/store/multi_year_store.h"
+#include "core/store/worked_area.h"
 
 #include <cmath>
 #include <exception>
@@ -105,7 +107,7 @@ FieldBalanceResult ComputeFieldBalance(const tGesamt_Schlagdaten& store, const t
                                                    .arg(op.Bezeichnung())});
                         continue;
                     }
-                    const double c = BalanceHarvestDtPerHa(op, crop) * areaShare(op, *field);
+                    const double c = HarvestDtJeHa(op, crop ? crop->TS() : 0.0) * areaShare(op, *field);
                     row.Bezeichnung = op.Bezeichnung() + QStringLiteral("  ") + harvestTypeText(op.ErnteTyp());
                     row.Menge = op.Menge();
                     row.Einheit = unitShortName(op.Einh());

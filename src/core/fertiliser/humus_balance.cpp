@@ -4,7 +4,9 @@
 #include "core/base/units.h"
 #include "core/base/utils.h"
 #include "core/lists/hilfslisten.h"
+#include "core/store/harvest_amount.h"
 #include "core/store/multi_year_store.h"
+#include "core/store/worked_area.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,7 +127,7 @@ HumusBalanceResult ComputeHumusBalance(const tGesamt_Schlagdaten& store, const t
                 case aGRD3: {
                     if (!inPeriod(op) || op.Duengerart() == 0)
                         break;
-                    const double area = BalanceWorkedArea(op, field);
+                    const double area = WorkedArea(op, field);
                     const double dt = UnitFactor(op.Einh(), eDt, &op) * op.Menge() * area;
                     const double c = op.Naehrstoffe(12) != 0 ? op.Naehrstoffe(12) : fertiliserHumusC(fertilisers, op.Bezeichnung());
                     if (toHumus* l = findLine(r.Zufuhr, op.Bezeichnung())) {
@@ -160,14 +162,14 @@ HumusBalanceResult ComputeHumusBalance(const tGesamt_Schlagdaten& store, const t
                     if (op.ErnteTyp() == 1) {
                         if (inPeriod(op)) {
                             const toFRT* crop = crops.FindFrucht(op.Bezeichnung());
-                            byProduct[op.Bezeichnung()].second += BalanceHarvestDtPerHa(op, crop) * BalanceWorkedArea(op, field);
+                            byProduct[op.Bezeichnung()].second += HarvestDtJeHa(op, crop ? crop->TS() : 0.0) * WorkedArea(op, field);
                         }
                         break;
                     }
                     if (op.ErnteTyp() != 0)
                         break;
                     if (op.Bezeichnung() == aktiveFrucht && inPeriod(op)) {
-                        const double area = BalanceWorkedArea(op, field);
+                        const double area = WorkedArea(op, field);
                         const toFRT* crop = crops.FindFrucht(op.Bezeichnung());
                         if (toHumus* l = findLine(r.Bedarf, op.Bezeichnung())) {
                             if (!counted) {
@@ -187,7 +189,7 @@ HumusBalanceResult ComputeHumusBalance(const tGesamt_Schlagdaten& store, const t
                         counted = true;
                         if (crop) {
                             byProduct[op.Bezeichnung()].first
-                                += BalanceHarvestDtPerHa(op, crop) * double(crop->Haupt2Rest()) * area;
+                                += HarvestDtJeHa(op, crop ? crop->TS() : 0.0) * double(crop->Haupt2Rest()) * area;
                             byProductOps[op.Bezeichnung()].push_back(ref);
                         }
                     }

@@ -3,6 +3,7 @@
 #include "gui/fertiliser/bu_overview.h"
 #include "gui/fertiliser/dng_bilanz_einzel.h"
 #include "gui/fertiliser/duengeverordnung.h"
+#include "gui/fertiliser/humus_bilanz.h"
 
 namespace kw {
 
@@ -11,6 +12,7 @@ void registerBalanceWindows()
     registerFieldBalanceWindow();
     registerSoilAnalysisWindows();
     registerFarmBalanceWindows();
+    registerHumusWindow();
 }
 
 } // namespace kw

@@ -14,6 +14,7 @@
 #include "gui/fertiliser/dng_bilanz_einzel.h"
 #include "gui/fertiliser/duengeverordnung.h"
 #include "gui/fertiliser/dv_dialogs.h"
+#include "gui/fertiliser/humus_bilanz.h"
 #include "gui/fertiliser/tierausscheidungen.h"
 #include "gui/shell/grid_basis.h"
 
@@ -192,6 +193,21 @@ TEST_F(BalanceWindows, SoilHistoryAndOverview)
     EXPECT_EQ(w.rows().size(), 1u) << "the analysis carried into 2021 shows once";
     EXPECT_FALSE(w.BottomPanel->isVisibleTo(&w));
     shot(&w, QStringLiteral("bu_verlauf"));
+}
+
+TEST_F(BalanceWindows, HumusWindowShowsTheThreeGrids)
+{
+    THumusBilanz w(*store);
+    w.SetYears({QStringLiteral("2020"), QStringLiteral("2021")}, {QStringLiteral("2020"), QStringLiteral("2021")});
+    EXPECT_EQ(w.EG_Bedarf->Cells(0, 1), QStringLiteral("Weizen"));
+    EXPECT_EQ(w.EG_Bedarf->Cells(3, 1), QStringLiteral("-2800"));
+    EXPECT_EQ(w.grid2->Cells(0, 1), QStringLiteral("Rindergülle"));
+    EXPECT_EQ(w.grid2->Cells(3, 1), QStringLiteral("8000"));
+    EXPECT_EQ(w.Grid3->Cells(0, 0), QStringLiteral("Erntereste"));
+    EXPECT_FALSE(w.Aktualisieren->isEnabled());
+    EXPECT_EQ(w.Flaeche->text(), QStringLiteral("15.00"));
+    EXPECT_FALSE(w.BilanzJeHa->text().isEmpty());
+    shot(&w, QStringLiteral("humusbilanz"));
 }
 
 TEST_F(BalanceWindows, FarmBalanceComputesSavesAndReads)
