@@ -152,3 +152,27 @@ TEST(OperationCalc, GruppeInUnitInterval)
 
 } // namespace
 } // namespace kw
+
+namespace kw {
+namespace {
+
+TEST(TypedDate, EveryCommonFormReadsAsTheDateTyped)
+{
+    const struct {
+        const char* text;
+        QDate expected; // invalid: no date
+    } cases[] = {
+        {"15.04.26", QDate(2026, 4, 15)}, {"5.4.26", QDate(2026, 4, 5)},     {"15042026", QDate(2026, 4, 15)},
+        {"15.4.2026", QDate(2026, 4, 15)}, {"150426", QDate(2026, 4, 15)},   {" 1.3.25 ", QDate(2025, 3, 1)},
+        {"15.4.", QDate(2023, 4, 15)},     {"1504", QDate(2023, 4, 15)},     {"15/4/26", QDate(2026, 4, 15)},
+        {"1-3-99", QDate(1999, 3, 1)},     {"1.3.80", QDate(1980, 3, 1)},    {"1.3.79", QDate(2079, 3, 1)},
+        {"31.02.26", QDate()},             {"15.13.26", QDate()},            {"", QDate()},
+        {"abc", QDate()},                  {"15..26", QDate()},              {"150", QDate()},
+        {"1.2.3.4", QDate()},              {"15.4.202", QDate()},            {"123.4.26", QDate()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseTypedDate(QString::fromLatin1(c.text), 2023), c.expected) << c.text;
+}
+
+} // namespace
+} // namespace kw
