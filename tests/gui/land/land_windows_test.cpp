@@ -10,12 +10,15 @@
 #include "core/lists/demo_lists.h"
 #include "core/store/demo_farm.h"
 #include "gui/controls/ex_stringgrid.h"
+#include "gui/evaluation/auswertungszeitraum2.h"
+#include "gui/evaluation/kombi_auswahl.h"
 #include "gui/land/flaechenverzeichnis.h"
 #include "gui/land/flur_anbau_frucht.h"
 #include "gui/land/flur_item.h"
 #include "gui/land/flurstueck_liste.h"
 #include "gui/land/land_fenster.h"
 #include "gui/land/pachtvertraege.h"
+#include "gui/shell/window_registry.h"
 #include "report/grid_report.h"
 
 #include <QCheckBox>
@@ -55,6 +58,7 @@ protected:
     void SetUp() override
     {
         HauptFixture::SetUp();
+        registerProgramWindows();
         openSettingsStore(dir.filePath(QStringLiteral("KRUMWART.ini")));
     }
     void TearDown() override
@@ -313,6 +317,44 @@ TEST_F(LandWindowTest, ScreenshotsOnTheDemoFarm)
     TFlurAnbauFrucht af;
     af.Execute(y, {QStringLiteral("Winterweizen"), QStringLiteral("Winterraps")}, false);
     shoot(af, "land_anbau.png");
+}
+
+// The entries of "&Flurverwaltung" ask their selection first and open their window.
+TEST_F(LandWindowTest, FlurverwaltungMenuOpensTheRegisters)
+{
+    fieldWithShares(3.0, {{"G", "1", "7", "FB", 2, 2, 0, 0, true, "Meyer", 100}, {"G", "1", "8", "FB", 1, 1}});
+    openWindow(2024);
+    onModal<TKombiAuswahl>([](TKombiAuswahl& d) {
+        QTest::mouseClick(d.AlleButton, Qt::LeftButton);
+        d.accept();
+    });
+    haupt->runMenuId(QStringLiteral("pachtvertraege"));
+    QApplication::processEvents();
+    auto* pv = qobject_cast<TPachtvertraege*>(haupt->activeChild());
+    ASSERT_TRUE(pv);
+    EXPECT_EQ(pv->windowTitle(), QStringLiteral("Pachtverträge 2024"));
+    EXPECT_EQ(pv->Stringgrid1->ColCount(), 10); // "<eigene>" and "Meyer"
+
+    onModal<TKombiAuswahl>([](TKombiAuswahl& d) {
+        QTest::mouseClick(d.AlleButton, Qt::LeftButton);
+        d.accept();
+    });
+    haupt->runMenuId(QStringLiteral("anbauliste"));
+    QApplication::processEvents();
+    auto* af = qobject_cast<TFlurAnbauFrucht*>(haupt->activeChild());
+    ASSERT_TRUE(af);
+    EXPECT_EQ(af->windowTitle(), QStringLiteral("Anbau   2024"));
+    EXPECT_EQ(af->Stringgrid1->RowCount(), 3);
+
+    for (int i = 0; i < 2; ++i) {
+        onModal<TAuswertungszeitraum2>([](TAuswertungszeitraum2& d) { d.accept(); });
+        haupt->runMenuId(QStringLiteral("flaechenverz"));
+        QApplication::processEvents();
+    }
+    auto* fv = qobject_cast<TFlaechenverzeichnis*>(haupt->activeChild());
+    ASSERT_TRUE(fv);
+    EXPECT_EQ(fv->windowTitle(), QStringLiteral("Flächenverzeichnis 2024"));
+    EXPECT_EQ(haupt->mdiArea()->subWindowList().size(), 3); // the second call found the open register
 }
 
 } // namespace
