@@ -69,8 +69,15 @@ bool TOSchlaege::Save()
     return true;
 }
 
+void TOSchlaege::changed()
+{
+    if (notify_)
+        notify_();
+}
+
 TSchlag5* TOSchlaege::Add(std::unique_ptr<TSchlag5> field)
 {
+    changed();
     schlaege_.push_back(std::move(field));
     return schlaege_.back().get();
 }
@@ -82,6 +89,7 @@ TSchlag5* TOSchlaege::InsertAt(std::unique_ptr<TSchlag5> field, int index)
     if (index > Count())
         index = Count();
     TSchlag5* p = field.get();
+    changed();
     schlaege_.insert(schlaege_.begin() + index, std::move(field));
     return p;
 }
@@ -93,6 +101,7 @@ std::unique_ptr<TSchlag5> TOSchlaege::Take(int index)
     auto p = std::move(schlaege_[std::size_t(index)]);
     schlaege_.erase(schlaege_.begin() + index);
     rebuildLists();
+    changed();
     return p;
 }
 
@@ -151,6 +160,7 @@ void TOSchlaege::RemoveAt(int index)
     schlaege_.erase(schlaege_.begin() + index);
     rebuildLists();
     Geaendert = true;
+    changed();
 }
 
 TSchlag5* TOSchlaege::Split(TSchlag5* field, double areaA, double areaB)
@@ -186,6 +196,7 @@ TSchlag5* TOSchlaege::Split(TSchlag5* field, double areaA, double areaB)
         }
         rebuildLists();
         Geaendert = true;
+        changed();
         Save();
         return newPart;
     } catch (const std::exception& e) {
@@ -237,6 +248,7 @@ void TOSchlaege::UndoSplit(int index, int teil, int otherTeil)
     }
     rebuildLists();
     Geaendert = true;
+    changed();
 }
 
 void TOSchlaege::InsertCollectiveLine(int schlagNr, int teil, std::unique_ptr<toArb> op, int art)
@@ -269,6 +281,7 @@ void TOSchlaege::InsertCollectiveLine(int schlagNr, int teil, std::unique_ptr<to
         }
         rebuildLists();
         Geaendert = true;
+        changed();
     } catch (const std::exception& e) {
         LogError(QStringLiteral("Sammelzeile einfügen ") + errorText(e));
     }

@@ -37,6 +37,8 @@ public:
     // How the year is saved after a split; the store installs its SaveYear, else the files are written here.
     void setSaver(std::function<bool(TOSchlaege&)> saver) { saver_ = std::move(saver); }
     bool Save();
+    // Told of every structural change (the store counts them, see tGesamt_Schlagdaten::ChangeCount).
+    void setChangeNotifier(std::function<void()> notify) { notify_ = std::move(notify); }
 
     int Count() const { return int(schlaege_.size()); }
     TSchlag5* at(int i) const { return schlaege_[std::size_t(i)].get(); }
@@ -88,9 +90,12 @@ public:
     // A year file that exists could not be opened on loading: the year in memory is not the year on disk,
     // so saving it would overwrite records that were never read.
     bool Unreadable() const { return unreadable_; }
+    // The year's files are in doubt (a save cut off by a crash could not be finished): never save over them.
+    void MarkUnreadable() { unreadable_ = true; }
 
 private:
     void rebuildLists();
+    void changed();
 
     std::vector<toArb*> arbeiten_;
     std::vector<toFlur*> fluren_;
@@ -100,6 +105,7 @@ private:
     QString dataDir_;
     StoreCallbacks* callbacks_ = nullptr;
     std::function<bool(TOSchlaege&)> saver_;
+    std::function<void()> notify_;
     QStringList loadFindings_;
     bool unreadable_ = false;
 };

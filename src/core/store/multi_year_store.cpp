@@ -2,6 +2,7 @@
 
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
+#include "core/store/file_commit.h"
 #include "core/store/store_callbacks.h"
 #include "core/store/year_files.h"
 
@@ -33,6 +34,7 @@ void tGesamt_Schlagdaten::adopt(TOSchlaege& year)
     year.setDataDir(dataDir_);
     year.setCallbacks(callbacks_);
     year.setSaver([this](TOSchlaege& y) { return SaveYear(y.Jahr); });
+    year.setChangeNotifier([this] { ++changeCount_; });
 }
 
 int tGesamt_Schlagdaten::IndexOfYear(int year) const
@@ -47,6 +49,7 @@ TOSchlaege* tGesamt_Schlagdaten::AddYear(std::unique_ptr<TOSchlaege> year)
 {
     adopt(*year);
     jahre_.push_back(std::move(year));
+    ++changeCount_;
     return jahre_.back().get();
 }
 
@@ -55,6 +58,25 @@ int tGesamt_Schlagdaten::LoadAll()
     LogCall(QStringLiteral("Gesamt Schlagdaten einlesen"));
     const QString dir = dataDir();
     int count = 0;
+    ++changeCount_;
+    // A save cut off by a crash is finished (or undone) before any year is read.
+    const QStringList unresolved = RecoverCommit(dir);
+    QList<int> blocked;
+    for (const QString& name : unresolved) {
+        bool ok = false;
+        const int y = name.mid(name.size() - 8, 4).toInt(&ok);
+        for (int ej = kFirstYear; ok && ej <= kLastYear; ++ej)
+            if (name.compare(FieldsFileName(ej), Qt::CaseInsensitive) == 0 || name.compare(OperationsFileName(ej), Qt::CaseInsensitive) == 0
+                || name.compare(ParcelsFileName(ej), Qt::CaseInsensitive) == 0)
+                blocked << y;
+        if (name == QLatin1String(kCommitListName))
+            for (int ej = kFirstYear; ej <= kLastYear; ++ej)
+                blocked << ej;
+    }
+    if (!unresolved.isEmpty())
+        callbacks().error(QStringLiteral("Ein abgebrochener Speichervorgang im Datenordner konnte nicht abgeschlossen werden (%1). "
+                                         "Die betroffenen Erntejahre werden nicht gespeichert, bis die Datei %2 geprüft wurde.")
+                              .arg(unresolved.join(QStringLiteral(", ")), QLatin1String(kCommitListName)));
     try {
         for (int ej = kFirstYear; ej <= kLastYear; ++ej) {
             if (FindDataFile(dir, FieldsFileName(ej)).isEmpty() && FindDataFile(dir, OldFieldsFileName(ej)).isEmpty())
@@ -65,6 +87,8 @@ int tGesamt_Schlagdaten::LoadAll()
             consistencyChecked_ = true;
             if (year->LoadYear(ej, check) == 0 && FindDataFile(dir, FieldsFileName(ej)).isEmpty())
                 continue; // an old-format year that could not be converted
+            if (blocked.contains(ej))
+                year->MarkUnreadable();
             jahre_.push_back(std::move(year));
             ++count;
         }
@@ -75,45 +99,81 @@ int tGesamt_Schlagdaten::LoadAll()
     return count;
 }
 
-bool tGesamt_Schlagdaten::SaveYear(int year)
-{
-    LogCall(QStringLiteral("Jahresdaten speichern %1").arg(year));
-    TOSchlaege* y = GetYear(year);
-    if (!y)
-        return false;
-    if (y->Unreadable()) {
-        LogError(QStringLiteral("JahrSpeichern %1 : Jahresdateien waren beim Einlesen nicht lesbar, nicht gespeichert").arg(year));
-        callbacks().error(QStringLiteral("Das Erntejahr %1 wird nicht gespeichert: seine Dateien konnten beim Einlesen nicht "
-                                         "gelesen werden, und Speichern würde die nicht gelesenen Daten überschreiben. "
-                                         "Bitte die Zugriffsrechte des Datenordners prüfen und das Programm neu starten.")
-                              .arg(year));
-        return false;
-    }
-    QString err;
-    bool ok = false;
-    try {
-        ok = WriteYearFiles(*y, dataDir(), &err);
-    } catch (const std::exception& e) {
-        err = errorText(e);
-    }
-    if (!ok) {
-        LogError(QStringLiteral("JahrSpeichern %1 : %2").arg(year).arg(err));
-        callbacks().error(QStringLiteral("Fehler beim Speichern des Erntejahres %1").arg(year));
-        return false;
-    }
-    y->Geaendert = false;
-    return true;
-}
+bool tGesamt_Schlagdaten::SaveYear(int year) { return SaveYears({year}); }
 
-void tGesamt_Schlagdaten::SaveAll()
+bool tGesamt_Schlagdaten::SaveAll()
 {
     LogCall(QStringLiteral("Gesamt Schlagdaten speichern"));
+    std::vector<int> years;
+    for (const auto& y : jahre_)
+        years.push_back(y->Jahr);
     try {
-        for (const auto& y : jahre_)
-            SaveYear(y->Jahr);
+        return SaveYears(years);
     } catch (const std::exception& e) {
         LogError(QStringLiteral("Gesamt Schlagdaten speichern ") + errorText(e));
     }
+    return false;
+}
+
+bool tGesamt_Schlagdaten::SaveYears(const std::vector<int>& years)
+{
+    std::vector<TOSchlaege*> targets;
+    for (int year : years) {
+        LogCall(QStringLiteral("Jahresdaten speichern %1").arg(year));
+        TOSchlaege* y = GetYear(year);
+        if (!y) {
+            LogError(QStringLiteral("JahrSpeichern %1 : Erntejahr nicht vorhanden, nichts gespeichert").arg(year));
+            callbacks().error(QStringLiteral("Fehler beim Speichern des Erntejahres %1").arg(year));
+            return false;
+        }
+        if (y->Unreadable()) {
+            LogError(QStringLiteral("JahrSpeichern %1 : Jahresdateien waren beim Einlesen nicht lesbar, nicht gespeichert").arg(year));
+            callbacks().error(QStringLiteral("Das Erntejahr %1 wird nicht gespeichert: seine Dateien konnten beim Einlesen nicht "
+                                             "gelesen werden, und Speichern würde die nicht gelesenen Daten überschreiben. "
+                                             "Bitte die Zugriffsrechte des Datenordners prüfen und das Programm neu starten.")
+                                  .arg(year));
+            return false;
+        }
+        if (std::find(targets.begin(), targets.end(), y) == targets.end())
+            targets.push_back(y);
+    }
+    FileCommit commit(dataDir());
+    int failedYear = 0;
+    bool anyFlag = false;
+    try {
+        for (TOSchlaege* y : targets) {
+            anyFlag = anyFlag || y->Geaendert;
+            failedYear = y->Jahr;
+            const YearFileBytes bytes = YearFileContents(*y);
+            if (!commit.stage(FieldsFileName(y->Jahr), bytes.fields) || !commit.stage(OperationsFileName(y->Jahr), bytes.operations)
+                || !commit.stage(ParcelsFileName(y->Jahr), bytes.parcels))
+                break;
+        }
+        if (!commit.failed()) {
+            failedYear = targets.empty() ? 0 : targets.front()->Jahr;
+            const bool wrote = !commit.stagedNames().isEmpty();
+            if (commit.commit()) {
+                for (TOSchlaege* y : targets)
+                    y->Geaendert = false;
+                if (wrote || anyFlag)
+                    ++changeCount_;
+                return true;
+            }
+            // Name the year of the file that could not be replaced.
+            for (TOSchlaege* y : targets)
+                if (commit.error().contains(QStringLiteral("%1.dat").arg(y->Jahr), Qt::CaseInsensitive))
+                    failedYear = y->Jahr;
+        }
+    } catch (const std::exception& e) {
+        commit.abort();
+        LogError(QStringLiteral("JahrSpeichern %1 : %2").arg(failedYear).arg(errorText(e)));
+        callbacks().error(QStringLiteral("Fehler beim Speichern des Erntejahres %1").arg(failedYear));
+        return false;
+    }
+    commit.abort();
+    LogError(QStringLiteral("JahrSpeichern %1 : %2").arg(failedYear).arg(commit.error()));
+    callbacks().error(QStringLiteral("Fehler beim Speichern des Erntejahres %1").arg(failedYear));
+    return false;
 }
 
 TOSchlaege* tGesamt_Schlagdaten::GetYear(int year) const
@@ -148,6 +208,7 @@ void tGesamt_Schlagdaten::DeleteYear(int& year)
         }
         arbeiten_.clear();
         fluren_.clear();
+        ++changeCount_;
         const bool wasLast = idx == int(jahre_.size()) - 1;
         jahre_.erase(jahre_.begin() + idx);
         if (jahre_.empty())
@@ -220,6 +281,7 @@ void tGesamt_Schlagdaten::CopyYear(TOSchlaege& source, TOSchlaege& target)
         target.AllOperations();
         target.AllParcels();
         target.Geaendert = true;
+        ++changeCount_;
     } catch (const std::exception& e) {
         LogError(QStringLiteral("Jahr kopieren ") + errorText(e));
     }

@@ -33,8 +33,13 @@ public:
     // Appends a year; the store takes it over and saves it through SaveYear.
     TOSchlaege* AddYear(std::unique_ptr<TOSchlaege> year);
     int LoadAll();
+    // Saves one year / every year / the given years in one commit (file_commit.h): every file of every year
+    // gets its new bytes or none does, also on a crash. Only files whose bytes changed are written. A year
+    // that is not held or was Unreadable() on loading refuses the whole commit. False (with the message
+    // shown) when nothing was written; the years in memory stay as they are.
     bool SaveYear(int year);
-    void SaveAll();
+    bool SaveAll();
+    bool SaveYears(const std::vector<int>& years);
     TOSchlaege* GetYear(int year) const;
     // Asks, then deletes the year's files and the year; year receives the year to show next.
     void DeleteYear(int& year);
@@ -51,6 +56,13 @@ public:
     const std::vector<toFlur*>& AllParcels();
     const std::vector<toArb*>& Arbeiten() const { return arbeiten_; }
     const std::vector<toFlur*>& Fluren() const { return fluren_; }
+
+    // Moves on every change of the store's contents (years added, loaded, deleted or saved, fields inserted,
+    // removed or split, NoteChange). A window holding pointers into the store remembers it when it builds its
+    // rows and refuses to write once it moved.
+    quint64 ChangeCount() const { return changeCount_; }
+    // For windows that change stored objects without saving them at once.
+    void NoteChange() { ++changeCount_; }
 
     void YearList(QStringList& list) const;
     void YearsWithOperations(QStringList& list) const;
@@ -72,6 +84,7 @@ private:
     QString dataDir_;
     StoreCallbacks* callbacks_ = nullptr;
     bool consistencyChecked_ = false;
+    quint64 changeCount_ = 0;
 };
 
 } // namespace kw

@@ -252,6 +252,27 @@ QByteArray header(qsizetype reserve)
 }
 } // namespace
 
+YearFileBytes YearFileContents(TOSchlaege& year)
+{
+    YearFileBytes out;
+    out.fields = header(qsizetype(year.Count()) * qsizetype(TSchlag5::Size));
+    for (const auto& f : year)
+        append(out.fields, *f);
+    const auto& ops = year.AllOperations();
+    out.operations = header(qsizetype(ops.size() + std::size_t(year.OrphanOperations().Count())) * qsizetype(toArb::Size));
+    for (const toArb* op : ops)
+        append(out.operations, *op);
+    for (const auto& op : year.OrphanOperations())
+        append(out.operations, *op);
+    const auto& parcels = year.AllParcels();
+    out.parcels = header(qsizetype(parcels.size() + std::size_t(year.OrphanParcels().Count())) * qsizetype(toFlur::Size));
+    for (const toFlur* s : parcels)
+        append(out.parcels, *s);
+    for (const auto& s : year.OrphanParcels())
+        append(out.parcels, *s);
+    return out;
+}
+
 bool WriteYearFiles(TOSchlaege& year, const QString& dir, QString* error)
 {
     const QString fieldsPath = DataFilePath(dir, FieldsFileName(year.Jahr));
@@ -260,31 +281,9 @@ bool WriteYearFiles(TOSchlaege& year, const QString& dir, QString* error)
     MakeBackup(fieldsPath);
     MakeBackup(opsPath);
     MakeBackup(parcelsPath);
-
-    QByteArray fields = header(qsizetype(year.Count()) * qsizetype(TSchlag5::Size));
-    for (const auto& f : year)
-        append(fields, *f);
-    if (!writeFileAtomic(fieldsPath, fields, error))
-        return false;
-    fields = QByteArray();
-
-    const auto& ops = year.AllOperations();
-    QByteArray opBytes = header(qsizetype(ops.size() + std::size_t(year.OrphanOperations().Count())) * qsizetype(toArb::Size));
-    for (const toArb* op : ops)
-        append(opBytes, *op);
-    for (const auto& op : year.OrphanOperations())
-        append(opBytes, *op);
-    if (!writeFileAtomic(opsPath, opBytes, error))
-        return false;
-    opBytes = QByteArray();
-
-    const auto& parcels = year.AllParcels();
-    QByteArray parcelBytes = header(qsizetype(parcels.size() + std::size_t(year.OrphanParcels().Count())) * qsizetype(toFlur::Size));
-    for (const toFlur* s : parcels)
-        append(parcelBytes, *s);
-    for (const auto& s : year.OrphanParcels())
-        append(parcelBytes, *s);
-    return writeFileAtomic(parcelsPath, parcelBytes, error);
+    const YearFileBytes bytes = YearFileContents(year);
+    return writeFileAtomic(fieldsPath, bytes.fields, error) && writeFileAtomic(opsPath, bytes.operations, error)
+        && writeFileAtomic(parcelsPath, bytes.parcels, error);
 }
 
 } // namespace kw

@@ -92,6 +92,12 @@ RecordReadResult ReadRecordsInto(const QString& path, qsizetype headerSize, qint
     return reader.finish();
 }
 
+// The bytes of the three files of the year, as they are saved.
+struct YearFileBytes {
+    QByteArray fields, operations, parcels;
+};
+YearFileBytes YearFileContents(TOSchlaege& year);
+
 // Writes the three files of the year (".bak" copies first), each whole through a temporary file and a
 // rename. Returns false with a German error text when a file could not be written; files already written
 // stay written.

@@ -101,7 +101,8 @@ TEST_F(CliTest, DemoExportResaveCheck)
     r = cli({"resave", "--data", farm, "--year", "2025"});
     ASSERT_EQ(r.code, 0) << r.err.constData();
     EXPECT_EQ(readBytes(farm + "/Arbeiten2025.dat"), before);
-    EXPECT_EQ(readBytes(farm + "/Arbeiten2025.bak"), before);
+    // Unchanged bytes are not written again, so there is nothing to back up.
+    EXPECT_FALSE(QFile::exists(farm + "/Arbeiten2025.bak"));
 
     r = cli({"check", "--data", farm});
     EXPECT_EQ(r.code, 0);
