@@ -353,6 +353,8 @@ double TPreisnachtragModel::WorkingAmount(int group, const toArb* op) const
     return s != g->Einzelmengen.end() ? s->second : op->Menge();
 }
 
+QString TPreisnachtragModel::Schlagname(const toArb* op) const { return op ? store_.GetSchlagname(op->SchlagNr(), op->Erntejahr()) : QString(); }
+
 std::map<toArb*, toArb> TPreisnachtragModel::work(SupplementPlan& plan) const
 {
     std::map<toArb*, toArb> w;

@@ -132,6 +132,8 @@ public:
     // The working amount an operation shows in the breakdown: its staged amount or its Menge (machine
     // window: the worked area for a machine charged per ha, else the working time).
     double WorkingAmount(int group, const toArb* op) const;
+    // The name of the field an operation belongs to.
+    QString Schlagname(const toArb* op) const;
 
     // What Apply would do, without changing anything.
     SupplementPlan Preview() const;

@@ -4,6 +4,7 @@
 #include "gui/fieldcard/schlageingabe.h"
 #include "gui/land/land_fenster.h"
 #include "gui/lists/hilfslisten_fenster.h"
+#include "gui/management/management_common.h"
 #include "gui/tools/tool_windows.h"
 
 namespace kw {
@@ -19,6 +20,7 @@ void registerProgramWindows()
     registerLandWindows();
     registerToolWindows();
     registerBalanceWindows();
+    registerManagementWindows();
 }
 
 } // namespace kw

@@ -12,7 +12,7 @@
 #include <QDate>
 #include <QTemporaryDir>
 
-namespace kw::test {
+namespace kw::mgmt_test {
 
 class Farm {
 public:
@@ -61,8 +61,8 @@ public:
     bool save() { return store.SaveAll(); }
 
     QTemporaryDir dir;
-    RecordingCallbacks cb;
+    kw::test::RecordingCallbacks cb;
     tGesamt_Schlagdaten store{&cb};
 };
 
-} // namespace kw::test
+} // namespace kw::mgmt_test

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace kw;
-using kw::test::Farm;
+using kw::mgmt_test::Farm;
 
 namespace {
 
