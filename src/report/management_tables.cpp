@@ -37,7 +37,7 @@ TableData AnbauplanTable(const TAnbauplanModel& m, int nachkomma, bool ohneZw)
     for (int k = 0; k < 8; ++k) {
         const int y = m.Planjahr() - 4 + k;
         t.headers << QString::number(y) << QStringLiteral("ZF %1").arg(y);
-        t.widths << 80 << (ohneZw ? -1 : 80);
+        t.widths << 100 << (ohneZw ? -1 : 100);
         t.alignments << C << C;
     }
     for (const auto& r : m.Zeilen()) {
@@ -60,11 +60,12 @@ TableData AnbauplanSummenTable(const TAnbauplanModel& m, bool ohneZw)
     for (int k = 0; k < 8; ++k) {
         const int y = m.Planjahr() - 4 + k;
         t.headers << QString::number(y) << QStringLiteral("ZF %1").arg(y);
-        t.widths << 80 << (ohneZw ? -1 : 80);
+        t.widths << 100 << (ohneZw ? -1 : 100);
         t.alignments << R << R;
     }
     for (const toSumme& s : m.Summen()) {
-        QStringList row{s.Frucht};
+        // Cells without a crop are summed too (they belong to the share base): their row is named.
+        QStringList row{s.Frucht.isEmpty() ? QStringLiteral("(ohne Frucht)") : s.Frucht};
         for (int c = 1; c <= kPlanColumns; ++c)
             row << PlanSummeText(s.Flaeche[std::size_t(c)], s.Anteil[std::size_t(c)]);
         t.rows << row;
@@ -77,10 +78,10 @@ TableData LagerEintraegeTable(const LagerStore& s)
     TableData t;
     t.headers = {QStringLiteral("Schlag"), s.alle ? QStringLiteral("<alle>") : s.rec.Lager(), QStringLiteral("Einlagerung"), QStringLiteral("Menge"),
                  QString(), QStringLiteral("Frucht"), QStringLiteral("Sorte"), QStringLiteral("Feuchte"), QStringLiteral("Transport")};
-    t.widths = {120, 110, 70, 50, 30, 120, 120, 55, 100};
+    t.widths = {120, 110, 70, 60, 30, 120, 120, 55, 100};
     t.alignments = {L, L, L, R, L, L, L, R, L};
     for (const LagerEintrag& e : s.Eintraege)
-        t.rows << QStringList{e.SchlagName, e.Lager, PackedDateText(e.Einlagerung), fmt("%8.1f", e.Menge), unit(e.Einh), e.Frucht, e.Sorte,
+        t.rows << QStringList{e.SchlagName, e.Lager, PackedDateText(e.Einlagerung), fmt("%8.1f", e.Menge).trimmed(), unit(e.Einh), e.Frucht, e.Sorte,
                               fmt("%4.1f", e.Feuchte) + QStringLiteral(" %"), e.Transport};
     return t;
 }

@@ -45,8 +45,10 @@ TPflanzenschutzmittelverwaltung::TPflanzenschutzmittelverwaltung(tGesamt_Schlagd
     top->addWidget(new QLabel(QStringLiteral("Zeitraum vom"), this));
     m_von = new QDateEdit(day.addDays(-365), this);
     m_bis = new QDateEdit(day, this);
-    for (QDateEdit* d : {m_von, m_bis})
+    for (QDateEdit* d : {m_von, m_bis}) {
         d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
     top->addWidget(m_von);
     top->addWidget(new QLabel(QStringLiteral("bis"), this));
     top->addWidget(m_bis);
@@ -74,6 +76,7 @@ TPflanzenschutzmittelverwaltung::TPflanzenschutzmittelverwaltung(tGesamt_Schlagd
     auto* in = new QHBoxLayout(input);
     m_datum = new QDateEdit(day, input);
     m_datum->setCalendarPopup(true);
+    m_datum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_mittel = new QComboBox(input);
     m_mittel->setEditable(true);
     m_mittel->setMinimumWidth(180);
