@@ -196,7 +196,8 @@ TEST_F(ManagementWindows, BreakdownStagesAmountsAndItsCancelStagesNothing)
             else
                 dlg->ZurueckButton->click();
         });
-        click(w.Grid(), w.ListColumn(), 1);
+        // The dialog's own event loop runs the answer above.
+        w.CellClicked(w.ListColumn(), 1);
         EXPECT_EQ(w.hasUnsavedChanges(), accept);
         EXPECT_DOUBLE_EQ(w.Model().Groups()[0]->Menge, accept ? 16 : 14);
         EXPECT_DOUBLE_EQ(farm.a->Menge(), 3) << "staged, not written";
