@@ -1,6 +1,7 @@
 // A plug-in module for the tests, built in two variants from this file:
 //   KW_PLUGIN_FULL  every export; entries "Optionen1/...,TestA1/..." (handler from InitKQExtern),
 //                   "Extra1/Extra,Ohne1/Ohne Handler" (null handler)
+//   KW_PLUGIN_EMPTY only GetMenuItem, which answers no at once
 //   otherwise       only ModulInfo and GetMenuItem; entries below the shared "Optionen1" and "Extra1"
 // Every call is appended as a line to the file named by the environment variable KW_PLUGIN_TRACE.
 
@@ -12,8 +13,10 @@
 
 namespace {
 
-#ifdef KW_PLUGIN_FULL
+#if defined(KW_PLUGIN_FULL)
 const char* const kTag = "A";
+#elif defined(KW_PLUGIN_EMPTY)
+const char* const kTag = "C";
 #else
 const char* const kTag = "B";
 #endif
@@ -29,7 +32,7 @@ void trace(const char* what, const char* detail = "")
     }
 }
 
-int g_item = 0;
+[[maybe_unused]] int g_item = 0;
 
 #ifdef KW_PLUGIN_FULL
 void* g_main = nullptr;
@@ -39,7 +42,7 @@ void handlerA(void* mainWindow)
     std::snprintf(g_text, sizeof g_text, "%s", mainWindow == g_main ? "eigenes Fenster" : "anderes Fenster");
     trace("handler", g_text);
 }
-#else
+#elif !defined(KW_PLUGIN_EMPTY)
 void handlerB(void*) { trace("handler", "B"); }
 #endif
 
@@ -51,6 +54,7 @@ struct UnloadTrace {
 
 extern "C" {
 
+#ifndef KW_PLUGIN_EMPTY
 __attribute__((visibility("default"))) void ModulInfo(int32_t* version, const char** name)
 {
     trace("ModulInfo");
@@ -63,10 +67,17 @@ __attribute__((visibility("default"))) void ModulInfo(int32_t* version, const ch
 #endif
 }
 
+#endif
+
 __attribute__((visibility("default"))) unsigned char GetMenuItem(const char** path, int32_t* group, KwHandler* handler)
 {
     trace("GetMenuItem");
-#ifdef KW_PLUGIN_FULL
+#if defined(KW_PLUGIN_EMPTY)
+    (void)path;
+    (void)group;
+    (void)handler;
+    return 0;
+#elif defined(KW_PLUGIN_FULL)
     switch (g_item++) {
     case 0:
         *path = "Optionen1/&Optionen,TestA1/Testeintrag A";

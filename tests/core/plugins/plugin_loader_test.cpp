@@ -72,3 +72,29 @@ TEST(PluginLoader, MissingOrEmptyFolderLoadsNothing)
     EXPECT_TRUE(loader.notLoaded().isEmpty());
     EXPECT_EQ(PluginLoader::NamesOf(QStringLiteral("A/x,B/y,C")), QStringLiteral("A,B,C"));
 }
+
+TEST(PluginLoader, ModuleWithoutEntriesStaysLoadedUntilReleased)
+{
+    const QString c = kw::test::testPluginPath("c");
+    if (!QFile::exists(c))
+        GTEST_SKIP() << "test plug-ins not built";
+    QTemporaryDir tmp;
+    const QString ext = tmp.filePath(QStringLiteral("Extern"));
+    QDir().mkpath(ext);
+    ASSERT_TRUE(QFile::copy(c, ext + QStringLiteral("/c_testmodul.so")));
+    const QString trace = tmp.filePath(QStringLiteral("trace.txt"));
+    kw::test::traceTo(trace);
+    int menuCalls = 0;
+    PluginLoader loader;
+    PluginLoader::Environment env;
+    env.addMenuPath = [&](const QString&, int) { ++menuCalls; };
+    EXPECT_EQ(loader.LoadAll(ext, env), 1);
+    EXPECT_EQ(menuCalls, 0);
+    EXPECT_TRUE(loader.entries().empty());
+    ASSERT_EQ(loader.modules().size(), 1u);
+    EXPECT_EQ(loader.modules()[0].version, -1); // no ModulInfo
+    EXPECT_EQ(kw::test::traceLines(trace), QStringList{"C GetMenuItem "});
+    loader.ReleaseAll();
+    EXPECT_EQ(kw::test::traceLines(trace), (QStringList{"C GetMenuItem ", "C entladen "}));
+    qunsetenv("KW_PLUGIN_TRACE");
+}
