@@ -17,10 +17,13 @@
 #include "gui/fertiliser/humus_bilanz.h"
 #include "gui/fertiliser/tierausscheidungen.h"
 #include "gui/shell/grid_basis.h"
+#include "gui/shell/window_registry.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -61,7 +64,7 @@ protected:
     void SetUp() override
     {
         HauptFixture::SetUp();
-        registerBalanceWindows();
+        registerProgramWindows();
         DestroyHilfslisten();
         CreateHilfslisten();
         auto w = std::make_unique<toFRT>();
@@ -286,4 +289,49 @@ TEST_F(BalanceWindows, ManureProductionRefusesImpossibleAnimalCounts)
     EXPECT_EQ(dlg.Guelle[0].Tiere(), 65535);
     EXPECT_DOUBLE_EQ(dlg.Guelle[0].Menge(), 60) << "a refused value changes nothing";
     shot(&dlg, QStringLiteral("wd_anfall"));
+}
+
+TEST_F(BalanceWindows, SoilBulkEntryStaysOpenWhenItCannotSave)
+{
+    haupt->runMenuId(QStringLiteral("bu_sammeleingabe"));
+    TBUOverview* w = child<TBUOverview>();
+    ASSERT_TRUE(w);
+    w->openEditor(5, 2);
+    QTest::keyClicks(w->Editor, QStringLiteral("20"));
+    QTest::keyClick(w->Editor, Qt::Key_Return);
+    ASSERT_TRUE(w->hasUnsavedChanges());
+
+    // An open field card would write its own copy of the field back later: the user is asked first.
+    haupt->openFieldCard(*store->GetYear(2021)->at(0));
+    messages.clear();
+    answers = {MessageResult::No};
+    EXPECT_FALSE(w->takeOver());
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(child<TBUOverview>());
+    EXPECT_DOUBLE_EQ(store->GetYear(2021)->at(0)->BU(0), 12) << "nothing written while refused";
+
+    // A year that cannot be written: the message shows and the window keeps the typed values.
+    answers = {MessageResult::Yes};
+    store->GetYear(2021)->setDataDir(QStringLiteral("/proc/kw-nicht-beschreibbar"));
+    store->setDataDir(QStringLiteral("/proc/kw-nicht-beschreibbar"));
+    messages.clear();
+    EXPECT_FALSE(w->takeOver());
+    QApplication::processEvents();
+    EXPECT_TRUE(child<TBUOverview>());
+    EXPECT_TRUE(w->hasUnsavedChanges());
+    EXPECT_FALSE(messages.isEmpty());
+}
+
+TEST_F(BalanceWindows, OptionalLibraryIsNeverTakenFromTheWorkingFolder)
+{
+    QTemporaryDir cwd;
+    QFile lib(cwd.filePath(QStringLiteral("DVEXTERN.so")));
+    ASSERT_TRUE(lib.open(QIODevice::WriteOnly));
+    lib.write("not a library");
+    lib.close();
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(cwd.path());
+    EXPECT_TRUE(dvExternPath().isEmpty());
+    EXPECT_FALSE(runDvExtern());
+    QDir::setCurrent(old);
 }
