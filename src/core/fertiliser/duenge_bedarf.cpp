@@ -100,7 +100,8 @@ QString BedarfZellText(const TBedarfItem& r, int c)
     case bsErwartet: return r.CropCells ? QString::asprintf("%5.1f", r.Erwartet()) : QString();
     case bsPlus: return r.HasField() ? QStringLiteral(" +") : QString();
     case bsNBedarf: return r.CropCells ? i5(r.NBedarf()) : QString();
-    case bsZuAbschlag: return r.Frucht ? QString::asprintf("%5.0f", double(r.ZuAbschlag())) : QString();
+    case bsZuAbschlag:
+        return r.Frucht && r.Erwartet() > 0 ? QString::asprintf("%5.0f", double(r.ZuAbschlag())) : QString();
     case bsNMin: return i5(r.NMin());
     case bsHumus4: return r.Humus() > 4.0 ? QStringLiteral("-20") : QString();
     case bsVorZw: return i5(r.VorZwFrucht());
@@ -149,7 +150,8 @@ void BerechneZeile(TBedarfItem& row)
             const double diff = row.Erwartet() - row.ErtragDUEV();
             const double s = f->ErtragStep();
             double zu = 0;
-            if (s > 0)
+            // Without an expected yield there is no yield difference to speak of.
+            if (s > 0 && row.Erwartet() > 0)
                 zu = diff > 0 ? diff / s * f->ErtragNZu() : diff / s * f->ErtragNAb();
             row.setZuAbschlag(roundHalfEven(zu));
             // No expected yield, no requirement: a missing history must not read as a full requirement.
