@@ -57,8 +57,8 @@ int run(const QStringList& args)
             QJsonObject r;
             r.insert(QStringLiteral("SchlagNr"), z.SchlagNr);
             r.insert(QStringLiteral("Teil"), z.Teil);
-            r.insert(QStringLiteral("Schlag"), cli::textOrNull(z.Schlag));
-            r.insert(QStringLiteral("Frucht"), cli::textOrNull(z.Frucht));
+            r.insert(QStringLiteral("Schlag"), cli::jsonTextOrNull(z.Schlag));
+            r.insert(QStringLiteral("Frucht"), cli::jsonTextOrNull(z.Frucht));
             r.insert(QStringLiteral("ha"), z.Flaeche);
             r.insert(QStringLiteral("/ha"), z.MengeHa);
             r.insert(QStringLiteral("Einheit"), unitShortName(z.Einh));
@@ -73,7 +73,7 @@ int run(const QStringList& args)
         o.insert(QStringLiteral("Zeilen"), rows);
         o.insert(QStringLiteral("Gesamt"), g);
     }
-    cli::printJson(o);
+    cli::printJsonObject(o);
     return cli::ExitOk;
 }
 

@@ -33,34 +33,34 @@ const QStringList& keys()
 
 QJsonObject rowJson(const TBedarfItem& r)
 {
-    using cli::numberOrNull;
-    using cli::textOrNull;
+    using cli::jsonNumberOrNull;
+    using cli::jsonTextOrNull;
     const QList<QJsonValue> v{
-        numberOrNull(r.SchlagNr, r.HasField()),
-        numberOrNull(r.Teil, r.HasField()),
+        jsonNumberOrNull(r.SchlagNr, r.HasField()),
+        jsonNumberOrNull(r.Teil, r.HasField()),
         r.SchlagName(),
-        textOrNull(r.FruchtName()),
+        jsonTextOrNull(r.FruchtName()),
         r.Flaeche(),
-        numberOrNull(r.ErtragDUEV(), r.CropCells),
-        numberOrNull(r.Erwartet(), r.CropCells),
-        numberOrNull(r.NBedarf(), r.CropCells),
-        numberOrNull(r.ZuAbschlag(), r.Frucht != nullptr && r.Erwartet() > 0),
+        jsonNumberOrNull(r.ErtragDUEV(), r.CropCells),
+        jsonNumberOrNull(r.Erwartet(), r.CropCells),
+        jsonNumberOrNull(r.NBedarf(), r.CropCells),
+        jsonNumberOrNull(r.ZuAbschlag(), r.Frucht != nullptr && r.Erwartet() > 0),
         r.NMin(),
-        numberOrNull(-20, r.Humus() > 4.0),
+        jsonNumberOrNull(-20, r.Humus() > 4.0),
         r.VorZwFrucht(),
         r.OrgVorjahr(),
         r.HerbstN(),
         r.RotG(),
-        numberOrNull(r.Duengebedarf(), r.BedarfShown),
+        jsonNumberOrNull(r.Duengebedarf(), r.BedarfShown),
         QJsonValue(QJsonValue::Null),
         roundHalfEven(r.P2O5()),
-        textOrNull(r.Bodenart()),
-        textOrNull(BedarfZellText(r, bsKlasse)),
-        textOrNull(FaktorText(r.Klasse())).isNull() ? QJsonValue(QJsonValue::Null)
+        jsonTextOrNull(r.Bodenart()),
+        jsonTextOrNull(BedarfZellText(r, bsKlasse)),
+        jsonTextOrNull(FaktorText(r.Klasse())).isNull() ? QJsonValue(QJsonValue::Null)
                                                     : QJsonValue(FaktorText(r.Klasse()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble()),
-        numberOrNull(EntzugP2O5(r), r.Frucht != nullptr),
+        jsonNumberOrNull(EntzugP2O5(r), r.Frucht != nullptr),
         r.Humus(),
-        numberOrNull(r.Erntejahr(), r.Erntejahr() != 0),
+        jsonNumberOrNull(r.Erntejahr(), r.Erntejahr() != 0),
         r.Nmin030(),
         r.Nmin3060(),
     };
@@ -211,7 +211,7 @@ int run(const QStringList& args)
     QJsonObject o;
     o.insert(QStringLiteral("Erntejahr"), year);
     o.insert(QStringLiteral("Zeilen"), arr);
-    cli::printJson(o);
+    cli::printJsonObject(o);
     return damaged ? cli::ExitData : cli::ExitOk;
 }
 

@@ -28,7 +28,7 @@ QJsonObject werte(const PlanWerte& w)
 {
     QJsonObject o;
     for (int c = 0; c < PlanSpalten; ++c)
-        o.insert(PlanSpaltenName(c), cli::numberOrNull(w[std::size_t(c)]));
+        o.insert(PlanSpaltenName(c), cli::jsonNumberOrNull(w[std::size_t(c)]));
     return o;
 }
 
@@ -43,7 +43,7 @@ QJsonObject planJson(const TDuengePlan& p)
     o.insert(QStringLiteral("Gespeichert"), p.Gespeichert);
     o.insert(QStringLiteral("ab"), p.Ab);
     o.insert(QStringLiteral("Flaeche"), p.Flaeche);
-    o.insert(QStringLiteral("Anbaufrucht"), cli::textOrNull(p.Frucht));
+    o.insert(QStringLiteral("Anbaufrucht"), cli::jsonTextOrNull(p.Frucht));
     o.insert(QStringLiteral("Ertragserwartung"), p.Ertragserwartung);
     o.insert(QStringLiteral("Basisertrag"), p.Basisertrag);
     o.insert(QStringLiteral("N-min"), p.NMin);
@@ -57,7 +57,7 @@ QJsonObject planJson(const TDuengePlan& p)
         l.insert(QStringLiteral("Jahr"), z.Jahr);
         l.insert(QStringLiteral("Datum"), dateJson(z.Datum));
         l.insert(QStringLiteral("Bezeichnung"), z.Bezeichnung);
-        l.insert(QStringLiteral("Menge"), cli::numberOrNull(z.Menge, !z.NMin));
+        l.insert(QStringLiteral("Menge"), cli::jsonNumberOrNull(z.Menge, !z.NMin));
         l.insert(QStringLiteral("/ha"), z.NMin ? QJsonValue(QJsonValue::Null) : QJsonValue(unitShortName(z.Einh)));
         const QJsonObject w = werte(z.Werte);
         for (auto it = w.begin(); it != w.end(); ++it)
@@ -154,7 +154,7 @@ int run(const QStringList& args)
             return cli::ExitData;
         }
     }
-    cli::printJson(planJson(plan));
+    cli::printJsonObject(planJson(plan));
     return cli::ExitOk;
 }
 

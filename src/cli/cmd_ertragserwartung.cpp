@@ -65,15 +65,15 @@ int run(const QStringList& args)
         j.insert(QStringLiteral("Jahr"), e.JahrVon(k));
         j.insert(QStringLiteral("Gesamtmenge"), e.Summe[i]);
         j.insert(QStringLiteral("GesamtFlaeche"), e.Flaeche[i]);
-        j.insert(QStringLiteral("Durchschnitt"), cli::numberOrNull(e.Schnitt[i], e.Flaeche[i] > 0));
-        j.insert(QStringLiteral("Verwendet"), cli::numberOrNull(e.Verwendet[i], e.Zaehlt[i]));
+        j.insert(QStringLiteral("Durchschnitt"), cli::jsonNumberOrNull(e.Schnitt[i], e.Flaeche[i] > 0));
+        j.insert(QStringLiteral("Verwendet"), cli::jsonNumberOrNull(e.Verwendet[i], e.Zaehlt[i]));
         j.insert(QStringLiteral("Ernten"), ernten);
         jahre.append(j);
     }
     QJsonObject o;
     o.insert(QStringLiteral("Ertragserwartung"), e.Ergebnis);
     o.insert(QStringLiteral("Jahre"), jahre);
-    cli::printJson(o);
+    cli::printJsonObject(o);
     return cli::ExitOk;
 }
 

@@ -91,19 +91,19 @@ int loadFarm(const Options& opt, FarmData& farm, bool withLists)
     return -1;
 }
 
-QJsonValue numberOrNull(double v, bool present)
+QJsonValue jsonNumberOrNull(double v, bool present)
 {
     if (!present || !std::isfinite(v))
         return QJsonValue(QJsonValue::Null);
     return QJsonValue(v);
 }
 
-QJsonValue textOrNull(const QString& s)
+QJsonValue jsonTextOrNull(const QString& s)
 {
     return s.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s);
 }
 
-void printJson(const QJsonObject& o)
+void printJsonObject(const QJsonObject& o)
 {
     out(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)));
 }

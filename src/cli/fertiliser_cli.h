@@ -42,9 +42,9 @@ public:
     ~MessagesToStderr();
 };
 
-QJsonValue numberOrNull(double v, bool present = true);
-QJsonValue textOrNull(const QString& s);
+QJsonValue jsonNumberOrNull(double v, bool present = true);
+QJsonValue jsonTextOrNull(const QString& s);
 // Prints a JSON object (indented) to stdout.
-void printJson(const QJsonObject& o);
+void printJsonObject(const QJsonObject& o);
 
 } // namespace kw::cli

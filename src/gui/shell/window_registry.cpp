@@ -1,6 +1,7 @@
 #include "gui/shell/window_registry.h"
 
 #include "gui/fertiliser/bilanz_fenster.h"
+#include "gui/fertiliser/duengung_fenster.h"
 #include "gui/fieldcard/schlageingabe.h"
 #include "gui/land/land_fenster.h"
 #include "gui/lists/hilfslisten_fenster.h"
@@ -17,6 +18,7 @@ void registerProgramWindows()
     done = true;
     registerHilfslistenWindows();
     registerFieldCardWindow();
+    registerDuengungWindows();
     registerLandWindows();
     registerToolWindows();
     registerBalanceWindows();
