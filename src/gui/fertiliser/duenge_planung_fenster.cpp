@@ -674,6 +674,8 @@ TDPlanSumme::TDPlanSumme(tGesamt_Schlagdaten& store, QWidget* parent) : MdiChild
                       QStringLiteral("/ha"), QStringLiteral("gesamt"), QStringLiteral("erledigt /ha")});
     Grid->SetColWidths(0, 160);
     Grid->SetColWidths(2, 130);
+    for (int c : {4, 5, 6})
+        Grid->SetColWidths(c, 96);
     for (int c : {1, 3, 4, 5, 6})
         Grid->SetColAlignment(c, caRight);
     lay->addWidget(Grid, 1);
