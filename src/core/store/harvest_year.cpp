@@ -110,6 +110,7 @@ void TOSchlaege::RemoveKeepingRecords(int index)
     if (index < 0 || index >= Count())
         return;
     TSchlag5* f = at(index);
+    changed();
     LogCall(QStringLiteral("Schlag %1  %2 entfernen, Datens\u00E4tze bleiben").arg(index).arg(f->Name()));
     while (f->Arbeiten.Count() > 0)
         orphanArbeiten_.Add(f->Arbeiten.Remove(0));

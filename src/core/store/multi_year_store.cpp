@@ -389,6 +389,7 @@ int tGesamt_Schlagdaten::ReloadAll()
 bool tGesamt_Schlagdaten::ReloadYear(int year)
 {
     LogCall(QStringLiteral("Jahresdaten neu einlesen %1").arg(year));
+    ++changeCount_;
     arbeiten_.clear();
     fluren_.clear();
     const QString dir = dataDir();

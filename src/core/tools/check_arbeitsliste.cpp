@@ -59,7 +59,12 @@ CheckArbeitsliste::CheckArbeitsliste(tGesamt_Schlagdaten& store, int year) : m_s
 
 TOSchlaege* CheckArbeitsliste::yearObject() const { return m_store.GetYear(m_year); }
 
-bool CheckArbeitsliste::valid() const { return m_built && yearObject() == m_built; }
+bool CheckArbeitsliste::valid() const
+{
+    return m_built && yearObject() == m_built && m_store.ChangeCount() == m_changeCount;
+}
+
+void CheckArbeitsliste::ownChange() { m_changeCount = m_store.ChangeCount(); }
 
 CheckArbeitsliste::Row CheckArbeitsliste::emptyRow(int columns) const
 {
@@ -182,6 +187,7 @@ void CheckArbeitsliste::Start(Ansicht ansicht)
     m_left.clear();
     m_right.clear();
     m_built = yearObject();
+    m_changeCount = m_store.ChangeCount();
     if (!m_built)
         return;
     switch (ansicht) {
@@ -313,6 +319,7 @@ bool CheckArbeitsliste::InsertField(const Keys& k, QString* error)
     field->setNummer(std::uint16_t(k.nummer));
     field->setGeparkt(k.geparkt);
     y->InsertAt(std::move(field), at);
+    ownChange();
     y->Geaendert = true;
     m_changed = true;
     Start(m_ansicht);
@@ -337,6 +344,8 @@ bool CheckArbeitsliste::DeleteLeft(int row, const std::function<Answer(const QSt
                 return false;
             if (a == Answer::Yes) {
                 f->Arbeiten.Clear();
+                y->AllOperations();
+                m_store.AllOperations();
                 y->Geaendert = true;
                 m_changed = true;
             }
@@ -355,6 +364,7 @@ bool CheckArbeitsliste::DeleteLeft(int row, const std::function<Answer(const QSt
         }
         // What the user chose to keep stays as records without a field, listed below "(ohne Schlag)".
         y->RemoveKeepingRecords(index);
+        ownChange();
         m_store.AllOperations();
         m_store.AllParcels();
         m_changed = true;
@@ -433,8 +443,13 @@ bool CheckArbeitsliste::Store(QStringList* copies, QString* error)
         }
         made << target;
     }
-    if (!m_store.SaveYear(m_year))
+    const bool saved = m_store.SaveYear(m_year);
+    ownChange();
+    if (!saved) {
+        for (const QString& m : made)
+            QFile::remove(m);
         return fail(QStringLiteral("Das Erntejahr %1 konnte nicht gespeichert werden; die Dateien sind unver\u00E4ndert.").arg(m_year));
+    }
     if (copies)
         for (const QString& m : made)
             *copies << QFileInfo(m).fileName();

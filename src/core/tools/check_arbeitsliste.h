@@ -5,8 +5,8 @@
 // of its files. Records of the year that belong to no field are listed under "(ohne Schlag)" so that
 // their keys can be mended too.
 //
-// The rows hold pointers into the store's year; the model remembers the year object it was built on and
-// refuses to work once the year held by the store is another one.
+// The rows hold pointers into the store's year; the model remembers the store's change count when it
+// builds them and refuses to write once the store changed by other hands.
 
 #include <QString>
 #include <QStringList>
@@ -50,7 +50,7 @@ public:
     CheckArbeitsliste(tGesamt_Schlagdaten& store, int year);
 
     int year() const { return m_year; }
-    // False when the store no longer holds the year the rows were built on.
+    // False when the store changed (other than through this model) since the rows were built.
     bool valid() const;
 
     void Start(Ansicht ansicht = Ansicht::Jahr);
@@ -93,10 +93,13 @@ private:
     Row emptyRow(int columns) const;
     Row headingRow(int columns) const;
     TOSchlaege* yearObject() const;
+    // After a change made here: the rows are current again.
+    void ownChange();
 
     tGesamt_Schlagdaten& m_store;
     int m_year;
     TOSchlaege* m_built = nullptr;
+    quint64 m_changeCount = 0;
     Ansicht m_ansicht = Ansicht::Jahr;
     std::vector<Row> m_left;
     std::vector<Row> m_right;

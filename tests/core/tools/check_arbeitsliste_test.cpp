@@ -263,6 +263,14 @@ TEST_F(CheckListTest, RowsOfAReplacedYearAreNotWritten)
 {
     Liste l(*store, 2005);
     l.Start();
+    // Own changes keep the rows current; a change by other hands does not.
+    QString why;
+    ASSERT_TRUE(l.InsertField(Liste::Keys{9, 1, 2005, false, 0}, &why));
+    EXPECT_TRUE(l.valid());
+    store->NoteChange();
+    EXPECT_FALSE(l.valid());
+    l.Start();
+    EXPECT_TRUE(l.valid());
     store->ReloadYear(2005);
     QString error;
     EXPECT_FALSE(l.valid());
