@@ -268,21 +268,24 @@ void registerSoilAnalysisWindows()
             return;
         auto* w = new TBUOverview(*h.store(), &h);
         w->ShowYear(h.Erntejahr(), false);
-        h.addChild(w);
+        if (QMdiSubWindow* sub = h.addChild(w))
+            sub->resize(820, 460);
     });
     THaupt::registerWindow(QStringLiteral("bu_sammeleingabe"), [](THaupt& h) {
         if (!h.store())
             return;
         auto* w = new TBUOverview(*h.store(), &h);
         w->ShowYear(h.Erntejahr(), true);
-        h.addChild(w);
+        if (QMdiSubWindow* sub = h.addChild(w))
+            sub->resize(820, 460);
     });
     THaupt::registerFieldWindow(QStringLiteral("bu_verlauf"), [](THaupt& h, TSchlag5& field) {
         if (!h.store())
             return;
         auto* w = new TBUOverview(*h.store(), &h);
         w->ShowHistory(field);
-        h.addChild(w);
+        if (QMdiSubWindow* sub = h.addChild(w))
+            sub->resize(820, 460);
     });
 }
 

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -175,7 +176,8 @@ void registerFieldBalanceWindow()
     THaupt::registerFieldWindow(QStringLiteral("einzelschlagbilanz"), [](THaupt& h, TSchlag5& field) {
         if (!h.store())
             return;
-        h.addChild(new TDngBilanzEinzel(*h.store(), field));
+        if (QMdiSubWindow* sub = h.addChild(new TDngBilanzEinzel(*h.store(), field)))
+            sub->resize(860, 460);
     });
 }
 

@@ -378,7 +378,8 @@ void openBalance(THaupt& h)
     if (!h.store() || raiseExisting(h))
         return;
     auto* w = new TDuengeverordnung(*h.store(), programFarmBalance());
-    h.addChild(w);
+    if (QMdiSubWindow* sub = h.addChild(w))
+        sub->resize(680, 620);
     showUserMessage(MessageKind::Information,
                     QStringLiteral("Achtung, trotz aller Sorgfallt kann die Korrektheit der Düngebilanz nicht für alle "
                                    "Fälle garantiert werden.\nLeider gibt es Sonderfälle, Unklarheiten von behördlicher "

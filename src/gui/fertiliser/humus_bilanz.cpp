@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -210,7 +211,8 @@ void registerHumusWindow()
         if (chosen.isEmpty())
             return;
         auto* w = new THumusBilanz(*h.store());
-        h.addChild(w);
+        if (QMdiSubWindow* sub = h.addChild(w))
+            sub->resize(940, 540);
         w->SetYears(years, chosen);
     });
 }
