@@ -445,7 +445,8 @@ bool Datensicherung::Start(SicherungsFragen& ui, const QDateTime& now)
         Abgebrochen = true;
         return false;
     }
-    if (SameFolder(src, tgt) || (backup && SameFolder(m_pfad, m_hilfslisten))) {
+    // The backup folder must be neither the data folder nor the master-data folder, in both directions.
+    if (SameFolder(src, tgt) || SameFolder(m_pfad, m_hilfslisten)) {
         ui.error(QStringLiteral("Quell- und Zielverzeichnis sind identisch!"));
         LogError(QStringLiteral("[Datensicherung] Start : Quell- und Zielverzeichnis sind identisch ") + tgt);
         Abgebrochen = true;

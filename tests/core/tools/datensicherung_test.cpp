@@ -286,6 +286,16 @@ TEST_F(BackupTest, OneFolderSpelledTwoWays)
         EXPECT_EQ(ui.errors, QStringList{QStringLiteral("Quell- und Zielverzeichnis sind identisch!")});
         EXPECT_EQ(get(daten + "Schlaege2005.dat"), QByteArray("S2005"));
     }
+    // The master-data folder as backup folder is refused too, in both directions.
+    QDir().mkpath(listen);
+    for (int richtung : {int(Datensicherung::Sicherung), int(Datensicherung::Ruecksicherung)}) {
+        Datensicherung ds = make(richtung, listen);
+        ds.setSicherungspfad(listen);
+        ds.markAll(true);
+        ScriptedFragen ui;
+        EXPECT_FALSE(ds.Start(ui));
+        EXPECT_EQ(ui.errors, QStringList{QStringLiteral("Quell- und Zielverzeichnis sind identisch!")});
+    }
     // Through a link to the data folder.
     const QString link = tmp.filePath(QStringLiteral("verweis"));
     ASSERT_TRUE(QFile::link(daten, link));
