@@ -12,6 +12,7 @@
 #include "report/grid_report.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -134,6 +135,11 @@ void TFlurStueckListe::SetSchlag(TSchlag5& field)
     FillGrid();
     m_grid->SetRow(m_grid->RowCount() - 1);
     updateFooter();
+    // Wide enough for every shown column where the screen allows.
+    int total = 0;
+    for (int c = 0; c < m_grid->ColCount(); ++c)
+        total += std::max(0, m_grid->ColWidths(c));
+    resize(std::clamp(total + 40, 600, 1100), height());
 }
 
 void TFlurStueckListe::FillGrid()
