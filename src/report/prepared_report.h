@@ -2,6 +2,7 @@
 // A prepared report: the pages with every text view placed and every variable answered. The same
 // document goes to the printer, the preview and a PDF file, and tests read it directly.
 
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <vector>
@@ -21,6 +22,7 @@ struct PreparedItem {
     unsigned frame = FrameNone;
     double frameWidth = 1;
     bool wordWrap = false;
+    QImage picture; // a picture element; its text is not drawn
 };
 
 struct PlacedBand {

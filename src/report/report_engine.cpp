@@ -152,6 +152,7 @@ void ReportEngine::placeResolved(const Resolved& r)
         it.frame = m.frame;
         it.frameWidth = m.frameWidth;
         it.wordWrap = m.wordWrap || m.stretch;
+        it.picture = m.picture;
         page.items.push_back(std::move(it));
     }
     m_y += r.height;

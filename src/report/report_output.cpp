@@ -55,7 +55,12 @@ void renderReportPage(QPainter& painter, const PreparedReport& doc, int page, do
     painter.save();
     for (const PreparedItem& it : doc.pages[std::size_t(page)].items) {
         const QRectF r = dev(it.rect);
-        if (!it.text.isEmpty()) {
+        if (!it.picture.isNull()) {
+            QSizeF s = QSizeF(it.picture.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            const QRectF target(r.topLeft() + QPointF((r.width() - s.width()) / 2, (r.height() - s.height()) / 2), s);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(target, it.picture);
+        } else if (!it.text.isEmpty()) {
             painter.setFont(ReportEngine::qFont(it.font));
             painter.setPen(Qt::black);
             const double pad = 3 * k;

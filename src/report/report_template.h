@@ -7,6 +7,7 @@
 // Text views may hold variables in square brackets ("[CELL1]", "[PAGE#]"); they are answered when a band
 // is placed on a page, by the built-in names first and then by the report's variable callback.
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -51,6 +52,9 @@ struct ReportMemo {
     bool wordWrap = false;
     bool stretch = false;    // grows downwards to hold all its text; the band grows with it
     bool visible = true;
+    // A picture element (a chart): drawn scaled into the memo's rectangle, keeping its proportions; the
+    // memo's text is then not printed (it may carry the picture's data for readers of the document).
+    QImage picture;
 
     QString text() const { return lines.join(QLatin1Char('\n')); }
     void setText(const QString& t) { lines = t.split(QLatin1Char('\n')); }

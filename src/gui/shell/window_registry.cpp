@@ -2,6 +2,7 @@
 
 #include "gui/fertiliser/bilanz_fenster.h"
 #include "gui/fertiliser/duengung_fenster.h"
+#include "gui/evaluation/evaluation_windows.h"
 #include "gui/fieldcard/schlageingabe.h"
 #include "gui/land/land_fenster.h"
 #include "gui/lists/hilfslisten_fenster.h"
@@ -23,6 +24,7 @@ void registerProgramWindows()
     registerToolWindows();
     registerBalanceWindows();
     registerManagementWindows();
+    registerEvaluationWindows();
 }
 
 } // namespace kw
