@@ -43,11 +43,12 @@ QChart* KostenChart(const std::vector<KostenScheibe>& slices, const QString& tit
         slice->setBorderWidth(dreiD ? 3 : 1);
         slice->setLabelVisible(true);
     }
-    series->setPieSize(0.6);
+    series->setPieSize(0.5);
     chart->addSeries(series);
+    // The labels name every slice; a legend would only take their room.
+    chart->legend()->hide();
     // No 3D pie in Qt Charts: depth is shown by a drop shadow and darker slice edges.
     chart->setDropShadowEnabled(dreiD);
-    chart->legend()->setAlignment(Qt::AlignRight);
     return chart;
 }
 

@@ -202,7 +202,7 @@ BetriebsmittelTabelle BetriebsmittelTabelleFuellen(int mode, const std::vector<t
     if (mode == bmSaatgut) {
         t.Kopf = {QStringLiteral("Frucht"), QStringLiteral("Sorte"), QStringLiteral("Z/N"), QStringLiteral("Verbrauch"),
                   QString(), QStringLiteral("Einsatzfläche"), QStringLiteral("Preis"), QString(), QStringLiteral("[+]")};
-        t.Breiten = {120, 80, 30, 80, 60, 120, 90, 60, 25};
+        t.Breiten = {120, 80, 30, 80, 60, 120, 90, 60, 30};
         t.Rechts = {false, false, false, true, false, true, true, false, false};
     } else if (mode == bmMaschinen) {
         t.Kopf = {QStringLiteral("Maschine"), QStringLiteral("Einsatzzeit"), QStringLiteral("h"),
@@ -212,7 +212,7 @@ BetriebsmittelTabelle BetriebsmittelTabelleFuellen(int mode, const std::vector<t
     } else {
         t.Kopf = {mode == bmDuenger ? QStringLiteral("Düngemittel") : QStringLiteral("Mittel"), QStringLiteral("Verbrauch"),
                   QString(), QStringLiteral("Einsatzfläche"), QStringLiteral("Preis"), QString(), QStringLiteral("[+]")};
-        t.Breiten = {120, 80, 60, 120, 120, 40, 25};
+        t.Breiten = {120, 80, 60, 120, 120, 40, 30};
         t.Rechts = {false, true, false, true, true, false, false};
     }
     for (const toBM& r : rows) {

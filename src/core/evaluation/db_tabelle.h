@@ -23,7 +23,7 @@ struct DBTabelle {
     std::vector<bool> Sichtbar;
 
     int Zeilen() const { return int(Zellen.size()); }
-    static std::array<int, Spalten> Breiten() { return {160, 180, 80, 100, 100, 120, 25}; }
+    static std::array<int, Spalten> Breiten() { return {160, 180, 110, 100, 100, 120, 30}; }
     static bool Rechts(int col) { return col >= 2 && col <= 5; }
 };
 

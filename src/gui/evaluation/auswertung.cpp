@@ -36,6 +36,7 @@ TAuswertung::TAuswertung(const tGesamt_Schlagdaten* store, QWidget* parent) : Md
     Grid = new TExStringgrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->SetOptions(goColSizing);
+    Grid->SetOptions2(goNoSelect);
     QFont f = Grid->font();
     f.setPointSize(10);
     Grid->setFont(f);

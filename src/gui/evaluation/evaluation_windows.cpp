@@ -42,8 +42,11 @@ W* show(THaupt& haupt, W* w)
 QStringList yearsWithOperations(THaupt& haupt)
 {
     QStringList years;
-    if (haupt.store())
+    if (haupt.store()) {
+        // The flat lists may predate operations added since; rebuild before asking.
+        haupt.store()->AllOperations();
         haupt.store()->YearsWithOperations(years);
+    }
     return years;
 }
 
