@@ -83,6 +83,8 @@ qint64 writeLargeFarm(const QString& dir, const LargeFarmSize& size)
                 op.setMKostenHa(rng.bounded(50));
                 op.setStunden(std::uint8_t(rng.bounded(4)));
                 op.setMinuten(std::uint8_t(rng.bounded(60)));
+                // As the dialogs store it: a whole-field line carries the field's area.
+                op.setTFGroesse(f.Flaeche());
                 if (art == 1)
                     op.setNaehrstoffe(0, 27);
                 ops += op.toByteArray();

@@ -60,8 +60,7 @@ int runDB(const QStringList& args)
     Options opt(QStringLiteral("db"), QStringLiteral("Deckungsbeitrag eines Schlags, von Früchten, einer Sorte oder des Betriebs."));
     addDBSelectionOptions(opt);
     opt.value(QStringLiteral("format"), QStringLiteral("json|csv"), QStringLiteral("Ausgabe (Standard json); csv: die Tabelle des Fensters"))
-        .value(QStringLiteral("pdf"), QStringLiteral("DATEI"), QStringLiteral("den Ausdruck als PDF schreiben"))
-        .exitCodes(QStringLiteral("Rückgabe: 0 in Ordnung, 1 Daten fehlen oder ungültige Werte, 2 falsche Angaben"));
+        .value(QStringLiteral("pdf"), QStringLiteral("DATEI"), QStringLiteral("den Ausdruck als PDF schreiben"));
     if (const int rc = opt.parse(args); rc >= 0)
         return rc;
     DBSelection sel;

@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <cmath>
+#include <cstdio>
 
 namespace kw::cli {
 
@@ -162,7 +163,9 @@ bool writeText(const QString& file, const QByteArray& utf8, bool bom, QString* e
 {
     const QByteArray data = (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + utf8;
     if (file.isEmpty() || file == QLatin1String("-")) {
-        out(QString::fromUtf8(data));
+        // Raw bytes: a round trip through QString would drop the byte order mark.
+        std::fwrite(data.constData(), 1, std::size_t(data.size()), stdout);
+        std::fflush(stdout);
         return true;
     }
     QSaveFile f(file);

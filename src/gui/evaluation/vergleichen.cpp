@@ -74,6 +74,8 @@ void TVergleichen::SetModus(int modus)
         return;
     m_modus = modus;
     ModusActions[std::size_t(modus - 1)]->setChecked(true);
+    // Kept at once, so that a comparison opened while this one is still open shows it too.
+    VergleichanzeigeSchreiben(modus);
     draw();
 }
 
