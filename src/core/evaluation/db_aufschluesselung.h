@@ -51,6 +51,8 @@ public:
     };
 
     void Clear();
+    // Room for about n lines, so that a large evaluation does not copy its snapshots while it grows.
+    void Reserve(std::size_t n) { posten_.reserve(n); }
     // A field's lines refer to its name by index.
     std::int32_t AddSchlag(const QString& name);
     std::uint32_t Add(DBPosten p);

@@ -95,6 +95,14 @@ void DBNeuberechnen(DBAuswertung& a, const tGesamt_Schlagdaten& store, bool mitL
         DBAddieren(a.Ergebnisse[0], R);
         a.Schlaege.push_back(DBSchlagRef{f.Erntejahr(), f.SchlagNr(), f.Teil(), f.Name()});
     };
+    if (lists) {
+        std::size_t n = 0;
+        for (const QString& yt : a.Erntejahre)
+            if (const TOSchlaege* y = store.GetYear(yt.trimmed().toInt()))
+                for (const auto& fp : *y)
+                    n += std::size_t(fp->Arbeiten.Count());
+        lists->Reserve(n + n / 4);
+    }
     for (const QString& yt : a.Erntejahre) {
         bool ok = false;
         const int year = yt.trimmed().toInt(&ok);
