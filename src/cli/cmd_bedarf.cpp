@@ -13,6 +13,7 @@
 #include "report/table_data.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cstdio>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -81,13 +82,14 @@ QString cellText(const QJsonValue& v)
     return v.toString();
 }
 
-// The grid as the window prints it: every column but the mark, the button and the hidden flag.
+// The grid as the window prints it when opened (tab "N"): without the mark, the button, the hidden flag
+// and the phosphate columns.
 TableData printTable(const std::vector<TBedarfItem>& rows)
 {
     TableData t;
     QList<int> cols;
     for (int c = 0; c < bsCount; ++c)
-        if (c != bsMark && c != bsPlus && c != bsRotG)
+        if (c != bsMark && c != bsPlus && c != bsRotG && !BedarfSpalteImTabP(c))
             cols << c;
     for (int c : cols)
         t.headers << BedarfSpaltenTitel(c);
@@ -98,6 +100,9 @@ TableData printTable(const std::vector<TBedarfItem>& rows)
         t.rows << cells;
     }
     t.fitColumns();
+    // Headings are wider than most numbers under them; a column never cuts its heading.
+    for (int i = 0; i < t.headers.size(); ++i)
+        t.widths[i] = std::max(t.widths.value(i, 64), int(t.headers[i].size()) * 7 + 12);
     return t;
 }
 

@@ -37,16 +37,24 @@ QString dateText(double d)
 }
 
 constexpr double kRowH = 18;
-constexpr double kLeftW[4] = {62, 190, 52, 36};
-constexpr double kNutW = 68;
+constexpr double kLeftW[4] = {74, 182, 50, 34};
+constexpr double kNutW = 67;
 
 // A row of memos: four leading columns and the ten nutrient columns.
 void addRow(ReportBand& band, const QStringList& lead, const QString& nutrientSuffix, double left, bool bold = false,
             bool headings = false)
 {
     double x = left;
+    // A row label without a date takes the date column too.
+    const bool wideLabel = lead.size() >= 2 && lead[0].isEmpty();
     for (int i = 0; i < 4; ++i) {
-        ReportMemo m = ReportMemo::at(QString(), x, 0, kLeftW[i], kRowH, 8, bold);
+        if (wideLabel && i == 0) {
+            x += kLeftW[0];
+            continue;
+        }
+        const double mx = wideLabel && i == 1 ? left : x;
+        const double mw = wideLabel && i == 1 ? kLeftW[0] + kLeftW[1] : kLeftW[i];
+        ReportMemo m = ReportMemo::at(QString(), mx, 0, mw, kRowH, 8, bold);
         m.setText(i < lead.size() ? lead[i] : QString());
         if (i == 2)
             m.align = ReportAlign::Right;
