@@ -137,8 +137,8 @@ TFormCalc::TFormCalc(QWidget* parent) : QWidget(parent, Qt::Tool)
     m_keys[QStringLiteral("MwSt+")] = m_vatPlus;
     m_keys[QStringLiteral("MwSt-")] = m_vatMinus;
     keys->addWidget(m_vatPlus, 5, 0, 1, 2);
-    keys->addWidget(m_vatMinus, 5, 2, 1, 2);
-    keys->addWidget(transfer, 5, 4);
+    keys->addWidget(m_vatMinus, 5, 2);
+    keys->addWidget(transfer, 5, 3, 1, 2);
     connect(m_vatPlus, &QPushButton::clicked, this, [this] { pressButton(QStringLiteral("MwSt+")); });
     connect(m_vatMinus, &QPushButton::clicked, this, [this] { pressButton(QStringLiteral("MwSt-")); });
     connect(transfer, &QPushButton::clicked, this, &TFormCalc::Transfer);

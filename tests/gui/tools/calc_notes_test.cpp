@@ -64,6 +64,7 @@ TEST_F(ToolWindowTest, CalculatorButtonsAndKeyboard)
     EXPECT_EQ(calc.tapeList()->currentRow(), 1); // the last line is selected
     QTest::keyClicks(&calc, "*2=");
     EXPECT_EQ(calc.displayText(), QStringLiteral("24.00"));
+    shot(calc, "rechner_streifen.png");
     // A second comma is ignored, from the key and from the keyboard.
     QTest::keyClicks(&calc, "c1,5");
     QTest::mouseClick(calc.key(QStringLiteral(",")), Qt::LeftButton);
