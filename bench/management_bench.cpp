@@ -125,10 +125,9 @@ void BM_CommitAllYears(benchmark::State& state)
         commit += t.nsecsElapsed() / 1e9;
         ++n;
     }
-    state.PauseTiming();
+    // After the timed loop: not part of the measured time.
     f.touchEveryYear(v += 1);
     const double plain = plainWriteSeconds(f);
-    state.ResumeTiming();
     state.counters["plain_write_s"] = plain;
     state.counters["vs_plain_write"] = n > 0 && plain > 0 ? (commit / n) / plain : 0;
 }

@@ -69,10 +69,11 @@ void TAnbauplanModel::Aufbauen(int planYear)
 
 toAnbau* TAnbauplanModel::ZeileFinden(const TSchlag5& f, bool otherYear)
 {
-    auto same = [&f](const toAnbau& r) { return up(r.Name()) == up(f.Name()) && r.SchlagNr() == f.SchlagNr() && r.Teil() == f.Teil(); };
-    for (const auto& r : rows_)
-        if (same(*r))
-            return r.get();
+    const quint32 key = (quint32(f.SchlagNr()) << 16) | quint32(f.Teil());
+    const QString name = up(f.Name());
+    for (toAnbau* r : rowIndex_[key])
+        if (up(r->Name()) == name)
+            return r;
     auto make = [&f] {
         auto r = std::make_unique<toAnbau>();
         r->setName(f.Name());
@@ -83,18 +84,24 @@ toAnbau* TAnbauplanModel::ZeileFinden(const TSchlag5& f, bool otherYear)
     if (!otherYear) {
         LogAblauf(QStringLiteral("[Anbauplanung] Zeile neu anlegen : ") + f.Name());
         rows_.push_back(make());
+        rowIndex_[key].push_back(rows_.back().get());
         return rows_.back().get();
     }
-    for (const auto& r : extra_)
-        if (same(*r))
-            return r.get();
+    for (toAnbau* r : extraIndex_[key])
+        if (up(r->Name()) == name)
+            return r;
     extra_.push_back(make());
+    extraIndex_[key].push_back(extra_.back().get());
     return extra_.back().get();
 }
 
 void TAnbauplanModel::RealitaetErstellen()
 {
     LogAblauf(QStringLiteral("[Anbauplan] Realität erstellen "));
+    rowIndex_.clear();
+    extraIndex_.clear();
+    for (const auto& r : rows_)
+        rowIndex_[(quint32(r->SchlagNr()) << 16) | quint32(r->Teil())].push_back(r.get());
     try {
         if (TOSchlaege* y = store_.GetYear(planYear_)) {
             for (const auto& fp : *y) {
@@ -106,6 +113,7 @@ void TAnbauplanModel::RealitaetErstellen()
                 r->setTeil(f.Teil());
                 r->setFlaeche(f.Flaeche());
                 fillColumns(*r, 9, planYear_, f);
+                rowIndex_[(quint32(f.SchlagNr()) << 16) | quint32(f.Teil())].push_back(r.get());
                 r->setSpFrucht(7, f.Vorfrucht());
                 r->setSpFrucht(8, f.VorZwFrucht());
                 r->setSpFrucht(5, f.VorVorFrucht());

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace kw {
@@ -135,6 +136,9 @@ private:
     int planYear_ = 0;
     std::vector<std::unique_ptr<toAnbau>> rows_;
     std::vector<std::unique_ptr<toAnbau>> extra_;
+    // Rows and extra rows by field number and part, for ZeileFinden while the plan is built.
+    std::unordered_map<quint32, std::vector<toAnbau*>> rowIndex_;
+    std::unordered_map<quint32, std::vector<toAnbau*>> extraIndex_;
     std::vector<toSumme> sums_;
     quint64 builtAt_ = 0;
     bool modified_ = false;

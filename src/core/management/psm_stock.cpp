@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace kw {
 
@@ -173,21 +174,31 @@ void TPSMBestandModel::JournalAufbauen()
         items.push_back(std::move(e));
     }
     std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a->Datum() < b->Datum(); });
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!items[i]->IsVerbrauch())
-            continue;
-        for (std::size_t j = i + 1; j < items.size() && items[j]->Datum() == items[i]->Datum();) {
-            TPFSItem& later = *items[j];
-            if (later.IsVerbrauch() && later.MittelRaw() == items[i]->MittelRaw() && later.AbgangEinh() == items[i]->AbgangEinh()) {
-                items[i]->setAbgang(items[i]->Abgang() + later.Abgang());
-                while (later.Arbeiten->Count() > 0)
-                    items[i]->Arbeiten->Add(later.Arbeiten->Remove(0));
-                items.erase(items.begin() + std::ptrdiff_t(j));
-            } else {
-                ++j;
-            }
+    // Within a run of equal dates, a consumption line joins the first earlier one of the same product and unit.
+    std::vector<std::unique_ptr<TPFSItem>> merged;
+    merged.reserve(items.size());
+    std::map<std::pair<QByteArray, int>, TPFSItem*> firstOfDay;
+    double day = 0;
+    for (auto& e : items) {
+        if (merged.empty() || e->Datum() != day) {
+            firstOfDay.clear();
+            day = e->Datum();
         }
+        if (e->IsVerbrauch()) {
+            const auto key = std::make_pair(e->MittelRaw(), int(e->AbgangEinh()));
+            const auto it = firstOfDay.find(key);
+            if (it != firstOfDay.end()) {
+                TPFSItem& into = *it->second;
+                into.setAbgang(into.Abgang() + e->Abgang());
+                while (e->Arbeiten->Count() > 0)
+                    into.Arbeiten->Add(e->Arbeiten->Remove(0));
+                continue;
+            }
+            firstOfDay.emplace(key, e.get());
+        }
+        merged.push_back(std::move(e));
     }
+    items = std::move(merged);
     for (const auto& e : items)
         if (!ticks_.contains(e->Mittel()))
             ticks_.insert(e->Mittel(), true);
