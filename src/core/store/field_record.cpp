@@ -33,8 +33,13 @@ QString errorText(const std::exception& e) { return QString::fromUtf8(e.what());
 void splitTime(int totalMinutes, double share, std::uint8_t& hours, std::uint8_t& minutes)
 {
     const double part = share * totalMinutes;
-    const double h = std::trunc(part / 60.0);
-    const double m = std::nearbyint(part - 60.0 * h); // half to even
+    double h = std::trunc(part / 60.0);
+    double m = std::nearbyint(part - 60.0 * h); // half to even
+    // 119.6 minutes are 2 h 0 min, not 1 h 60 min.
+    if (m >= 60.0) {
+        h += 1;
+        m -= 60.0;
+    }
     if (!(h >= 0 && h <= 255 && m >= 0 && m <= 255))
         throw std::out_of_range("Bereichsüberschreitung bei der Arbeitszeit");
     hours = std::uint8_t(h);
@@ -107,6 +112,7 @@ std::unique_ptr<TSchlag5> TSchlag5::Split(int newTeil, double shareA, double sha
         // Work everything out first so that an error leaves this field untouched.
         struct Planned {
             std::uint8_t h, m, h2, m2;
+            std::uint8_t th, tm, th2, tm2; // transport time of a harvest line
         };
         std::vector<Planned> plan;
         plan.reserve(std::size_t(Arbeiten.Count()));
@@ -115,18 +121,27 @@ std::unique_ptr<TSchlag5> TSchlag5::Split(int newTeil, double shareA, double sha
             Planned p{};
             splitTime(t, r, p.h, p.m);
             splitTime(t, rB, p.h2, p.m2);
+            const int tt = 60 * op->Stunden2() + op->Minuten2();
+            splitTime(tt, r, p.th, p.tm);
+            splitTime(tt, rB, p.th2, p.tm2);
             plan.push_back(p);
         }
         const double area = Flaeche();
         for (int i = 0; i < Arbeiten.Count(); ++i) {
             toArb* op = Arbeiten[i];
             auto clone = op->Clone();
-            op->setTFGroesse(r * area);
-            clone->setTFGroesse(rB * area);
+            // A part-area line keeps its own worked area, shared like the field's.
+            const double worked = op->Teilflaeche() ? op->TFGroesse() : area;
+            op->setTFGroesse(r * worked);
+            clone->setTFGroesse(rB * worked);
             op->setStunden(plan[std::size_t(i)].h);
             op->setMinuten(plan[std::size_t(i)].m);
             clone->setStunden(plan[std::size_t(i)].h2);
             clone->setMinuten(plan[std::size_t(i)].m2);
+            op->setStunden2(plan[std::size_t(i)].th);
+            op->setMinuten2(plan[std::size_t(i)].tm);
+            clone->setStunden2(plan[std::size_t(i)].th2);
+            clone->setMinuten2(plan[std::size_t(i)].tm2);
             clone->SetKeys(SchlagNr(), newTeil, Erntejahr());
             part->Arbeiten.Add(std::move(clone));
         }

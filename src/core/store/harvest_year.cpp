@@ -164,7 +164,7 @@ void TOSchlaege::RemoveAt(int index)
     changed();
 }
 
-TSchlag5* TOSchlaege::Split(TSchlag5* field, double areaA, double areaB)
+TSchlag5* TOSchlaege::Split(TSchlag5* field, double areaA, double areaB, bool save)
 {
     if (!field || !(areaA > 0.0001) || !(areaB > 0.0001))
         return nullptr;
@@ -198,7 +198,8 @@ TSchlag5* TOSchlaege::Split(TSchlag5* field, double areaA, double areaB)
         rebuildLists();
         Geaendert = true;
         changed();
-        Save();
+        if (save)
+            Save();
         return newPart;
     } catch (const std::exception& e) {
         LogError(QStringLiteral("Schlag teilen ") + errorText(e));

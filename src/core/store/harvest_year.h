@@ -57,7 +57,8 @@ public:
     int FindIndex(int schlagNr, int teil) const;
     void RemoveAt(int index);
     // Splits field into the remaining area areaA and a new part of areaB; returns the new part or nullptr.
-    TSchlag5* Split(TSchlag5* field, double areaA, double areaB);
+    // With save false the caller saves (after it gave the new part its parcel shares).
+    TSchlag5* Split(TSchlag5* field, double areaA, double areaB, bool save = true);
     void UndoSplit(int index, int teil, int otherTeil);
     void InsertCollectiveLine(int schlagNr, int teil, std::unique_ptr<toArb> op, int art);
     // The parcel area check over the given shares (by default this year's). Every finding is logged as

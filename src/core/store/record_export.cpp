@@ -193,6 +193,22 @@ void WriteStoreJson(QIODevice& out, tGesamt_Schlagdaten& store, int year)
     out.write(firstYear ? "]}\n" : "\n]}\n");
 }
 
+void WriteOperationJson(QIODevice& out, const toArb& op)
+{
+    out.write("{");
+    jsonRecord(out, op);
+    out.write("}");
+}
+
+void WriteFieldJson(QIODevice& out, const TSchlag5& field)
+{
+    out.write("{");
+    jsonRecord(out, field);
+    jsonList(out, "Arbeiten", field.Arbeiten);
+    jsonList(out, "Fluren", field.Fluren);
+    out.write("}");
+}
+
 bool WriteStoreCsv(const QString& dir, tGesamt_Schlagdaten& store, int year, QString* error)
 {
     if (!QDir().mkpath(dir)) {

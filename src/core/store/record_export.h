@@ -10,9 +10,14 @@ class QIODevice;
 namespace kw {
 
 class tGesamt_Schlagdaten;
+class toArb;
+class TSchlag5;
 
 // year 0 exports every year.
 void WriteStoreJson(QIODevice& out, tGesamt_Schlagdaten& store, int year = 0);
+// One operation as a JSON object; one field with its operations and parcel shares, keyed like the export.
+void WriteOperationJson(QIODevice& out, const toArb& op);
+void WriteFieldJson(QIODevice& out, const TSchlag5& field);
 // Writes Schlaege.csv, Arbeiten.csv and Fluren.csv into dir; false with a German error text on failure.
 bool WriteStoreCsv(const QString& dir, tGesamt_Schlagdaten& store, int year, QString* error);
 

@@ -300,6 +300,12 @@ void THaupt::pickField(const QString& menuId)
 
 void THaupt::startBulkSelection(int kind)
 {
+    if (FindChildWindow(QStringLiteral("Eingabe")) >= 0) {
+        ask(MessageKind::Warning,
+            QStringLiteral("Es sind noch Schlageingabefenster offen.\n\rBitte schließen Sie diese vor einer Sammeleingabe"),
+            MessageButtons::Ok);
+        return;
+    }
     m_bulkKind = kind;
     m_panel->SchlagGrid()->ClearMarks();
     SetListMode(2);

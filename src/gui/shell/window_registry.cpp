@@ -3,8 +3,10 @@
 #include "gui/fertiliser/bilanz_fenster.h"
 #include "gui/fertiliser/duengung_fenster.h"
 #include "gui/evaluation/evaluation_windows.h"
+#include "gui/fieldcard/sammeleingabe.h"
 #include "gui/fieldcard/schlageingabe.h"
 #include "gui/land/land_fenster.h"
+#include "gui/fieldcard/schlagteilen.h"
 #include "gui/lists/hilfslisten_fenster.h"
 #include "gui/management/management_common.h"
 #include "gui/tools/tool_windows.h"
@@ -25,6 +27,8 @@ void registerProgramWindows()
     registerBalanceWindows();
     registerManagementWindows();
     registerEvaluationWindows();
+    registerSammeleingabe();
+    registerSchlagteilen();
 }
 
 } // namespace kw
