@@ -16,7 +16,7 @@
 #include "gui/fieldcard/ernte_item.h"
 #include "gui/fieldcard/pflanzenschutz_item.h"
 #include "gui/fieldcard/schlageingabe_quick.h"
-#include "gui/fieldcard/schlageingabe_report.h"
+#include "report/field_record_report.h"
 #include "gui/fieldcard/sonstige_item.h"
 #include "gui/shell/haupt.h"
 #include "gui/shell/spalten_cfg.h"

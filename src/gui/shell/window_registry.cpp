@@ -3,6 +3,8 @@
 #include "gui/fertiliser/bilanz_fenster.h"
 #include "gui/fertiliser/duengung_fenster.h"
 #include "gui/evaluation/evaluation_windows.h"
+#include "gui/evaluation/field_list_windows.h"
+#include "gui/fieldcard/blaettern.h"
 #include "gui/fieldcard/sammeleingabe.h"
 #include "gui/fieldcard/schlageingabe.h"
 #include "gui/land/land_fenster.h"
@@ -29,6 +31,8 @@ void registerProgramWindows()
     registerEvaluationWindows();
     registerSammeleingabe();
     registerSchlagteilen();
+    registerBlaettern();
+    registerFieldListWindows();
 }
 
 } // namespace kw

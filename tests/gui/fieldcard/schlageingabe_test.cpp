@@ -19,7 +19,7 @@
 #include "gui/fieldcard/entry_editors.h"
 #include "gui/fieldcard/schlageingabe.h"
 #include "gui/fieldcard/schlageingabe_quick.h"
-#include "gui/fieldcard/schlageingabe_report.h"
+#include "report/field_record_report.h"
 #include "gui/fieldcard/sonstige_item.h"
 #include "gui/shell/haupt.h"
 #include "gui/shell/spalten_cfg.h"
@@ -435,8 +435,8 @@ TEST_F(SchlageingabeTest, PrintoutHoldsTheOperationsByKindInTheShownColumns)
     map[fcZusatz] = -map[fcZusatz];
     TFrSchlagReportArt narrow;
     const PreparedReport doc2 = narrow.prepare(card->model().work(), card->columnWidths(), map);
-    EXPECT_TRUE(doc2.items("C4").empty());
-    EXPECT_FALSE(doc.items("C4").empty());
+    EXPECT_TRUE(doc2.items("N_P").empty());
+    EXPECT_FALSE(doc.items("N_P").empty());
 }
 
 TEST_F(SchlageingabeTest, MainWindowOpensOneCardPerFieldAndBringsItForward)
