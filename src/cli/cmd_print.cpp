@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <set>
 
 namespace {
@@ -139,7 +140,8 @@ int run(const QStringList& args)
     if (!cli::loadReportSettings(args, &error))
         return opt.fail(error);
     // Read only: the store is never synced back.
-    const SettingsStore settings(QFileInfo(sp).isFile() ? sp : QString());
+    QTemporaryDir none;
+    const SettingsStore settings(QFileInfo(sp).isFile() ? sp : none.filePath(QStringLiteral("KRUMWART.ini")));
     FieldReportOptions ro;
     ro.printGeld = settings.readBool(QStringLiteral("EINSTELLUNGEN"), QStringLiteral("PRINTGELD"), true);
     ro.naehrstoffSumme = settings.readBool(QStringLiteral("EINSTELLUNGEN"), QStringLiteral("NAEHRSTOFFSUMME"), true);

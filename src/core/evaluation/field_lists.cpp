@@ -7,6 +7,7 @@
 #include "core/lists/psm_anwender.h"
 #include "core/store/field_record.h"
 #include "core/store/multi_year_store.h"
+#include "core/store/worked_area.h"
 
 #include <QDate>
 #include <algorithm>
@@ -120,7 +121,7 @@ NachbauResult BuildNachbau(tGesamt_Schlagdaten& store, const QStringList& years,
                     }
                     row->Arbeiten.push_back(op.get());
                     // The worked area of a whole-field sowing is the field's area (read, never written back).
-                    const double a = op->Teilflaeche() ? op->TFGroesse() : f->Flaeche();
+                    const double a = WorkedArea(*op, *f);
                     const double amount = convert(op->Menge(), unit, row->EinhZ) * a;
                     if (op->Zertifiziert()) {
                         row->FlaecheZ += a;
@@ -230,9 +231,9 @@ ErnteResult BuildErnteliste(tGesamt_Schlagdaten& store, const QStringList& years
                 r.Teil = f->Teil();
                 r.LieferNr = op->LieferNr();
                 r.TransportID = op->TransportID();
-                r.Flaeche = op->TFGroesse();
+                r.Flaeche = WorkedArea(*op, *f);
                 // A single delivery holds its own amount, not an amount per ha.
-                r.Menge = op->Zeilentyp() == 1 ? op->Menge() : op->Menge() * op->TFGroesse();
+                r.Menge = op->Zeilentyp() == 1 ? op->Menge() : op->Menge() * r.Flaeche;
                 r.Einh = op->Einh();
                 r.op = op.get();
                 res.rows.push_back(r);
@@ -292,8 +293,18 @@ void collectPsm(TOSchlaege& y, std::vector<PsmRow>& rows, Keep keep)
         // The whole field block identifier: a shorter cut makes it useless for the authorities.
         const QString flik = f->Fluren.Count() > 0 ? f->Fluren[0]->Feldblock() : QString();
         const QString eppo = FruchtListe().EppoCode(f->AnbauFrucht()).left(15);
-        const auto copy = f->GetWorkingCopy(true);
-        for (const auto& op : copy->Arbeiten) {
+        // The field's lines in date order (a stable sort keeps the entered order within a day), as the
+        // field card shows them chronologically, without copying them.
+        std::vector<const toArb*> lines;
+        lines.reserve(std::size_t(f->Arbeiten.Count()));
+        for (const auto& op : f->Arbeiten)
+            lines.push_back(op.get());
+        std::stable_sort(lines.begin(), lines.end(), [](const toArb* x, const toArb* y) {
+            const double dx = std::isnan(x->Datum()) ? 0.0 : x->Datum();
+            const double dy = std::isnan(y->Datum()) ? 0.0 : y->Datum();
+            return dx < dy;
+        });
+        for (const toArb* op : lines) {
             if (op->Notiz() || op->Kopfzeile() || !op->Belegt())
                 continue;
             if (op->Art() == aSAT) {
@@ -302,13 +313,7 @@ void collectPsm(TOSchlaege& y, std::vector<PsmRow>& rows, Keep keep)
             }
             if (op->Art() != aPFS || !keep(*op))
                 continue;
-            // The row refers to the stored line, not to the working copy's clone.
-            const toArb* stored = nullptr;
-            for (const auto& s : f->Arbeiten)
-                if (s->raw == op->raw) {
-                    stored = s.get();
-                    break;
-                }
+            const toArb* stored = op;
             PsmRow r;
             r.op = stored;
             r.Erntejahr = y.Jahr;
@@ -317,7 +322,7 @@ void collectPsm(TOSchlaege& y, std::vector<PsmRow>& rows, Keep keep)
             r.cells[1] = main ? op->DateText() : QString();
             r.cells[2] = op->Stadium() >= 1 ? QString::number(op->Stadium()) : QString();
             r.cells[3] = f->Name();
-            r.cells[4] = QString::asprintf("%5.2f", op->TFGroesse());
+            r.cells[4] = QString::asprintf("%5.2f", WorkedArea(*op, *f));
             r.cells[5] = main ? crop : QString();
             r.cells[6] = op->Bezeichnung();
             r.cells[7] = QString::asprintf("%5.2f", op->Menge());

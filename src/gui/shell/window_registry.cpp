@@ -4,6 +4,7 @@
 #include "gui/fertiliser/duengung_fenster.h"
 #include "gui/evaluation/evaluation_windows.h"
 #include "gui/evaluation/field_list_windows.h"
+#include "gui/evaluation/schlag_sammeldruck.h"
 #include "gui/fieldcard/blaettern.h"
 #include "gui/fieldcard/sammeleingabe.h"
 #include "gui/fieldcard/schlageingabe.h"
@@ -33,6 +34,7 @@ void registerProgramWindows()
     registerSchlagteilen();
     registerBlaettern();
     registerFieldListWindows();
+    registerSchlagSammelDruck();
 }
 
 } // namespace kw
