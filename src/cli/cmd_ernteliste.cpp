@@ -97,7 +97,7 @@ int run(const QStringList& args)
         table.rows << line;
         QJsonObject o;
         o[QStringLiteral("Frucht")] = r.Frucht;
-        o[QStringLiteral("Datum")] = cli::isoDate(r.Datum);
+        o[QStringLiteral("Datum")] = cli::listIsoDate(r.Datum);
         o[QStringLiteral("Schlag")] = r.Schlag;
         o[QStringLiteral("Teil")] = r.Teil;
         o[QStringLiteral("LieferNr")] = r.LieferNr.isEmpty() ? QJsonValue() : QJsonValue(r.LieferNr);

@@ -95,7 +95,7 @@ int run(const QStringList& args)
             zellen.append(r.cells[std::size_t(c)]);
             const QString v = r.cells[std::size_t(c)].trimmed();
             if (c == 1)
-                o[QStringLiteral("Datum")] = v.isEmpty() ? QJsonValue() : cli::isoDate(r.datum);
+                o[QStringLiteral("Datum")] = v.isEmpty() ? QJsonValue() : cli::listIsoDate(r.datum);
             else if (c == 4 || c == 7)
                 o[QString::fromLatin1(keys[c])] = v.toDouble();
             else

@@ -47,7 +47,7 @@ int emitList(const Options& opt, const QString& title, const TableData& table, c
     return ExitOk;
 }
 
-QJsonValue isoDate(double day)
+QJsonValue listIsoDate(double day)
 {
     const QDate d = DoubleToDate(day);
     return day > 0 && d.isValid() ? QJsonValue(d.toString(Qt::ISODate)) : QJsonValue();

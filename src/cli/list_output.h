@@ -21,6 +21,6 @@ int checkListOutputOptions(const Options& opt);
 // Writes what was asked for: the PDF when --pdf, the table as CSV or the JSON object to standard output.
 int emitList(const Options& opt, const QString& title, const TableData& table, const QJsonObject& json);
 // A day number as YYYY-MM-DD, null for no date.
-QJsonValue isoDate(double day);
+QJsonValue listIsoDate(double day);
 
 } // namespace kw::cli

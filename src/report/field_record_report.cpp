@@ -289,9 +289,12 @@ std::vector<FieldReportRow> GenerateFieldReportTable(const TSchlag5& field, cons
             r.Datum = r.Zeilentyp1 ? QString() : FieldReportDateText(a->Datum());
             r.Name = a->Bezeichnung();
             const bool nmin = a->NMin() && isFert(a->Art());
-            if (!nmin) {
+            // A line without an amount (tillage, most other work) prints no "0.0 g".
+            if (!nmin && a->Menge() != 0) {
                 r.Menge = fmt("%8.1f", a->Menge()).trimmed();
                 r.Einh = unitShortName(a->Einh());
+            }
+            if (!nmin) {
                 r.Zeit = TimeText(a->Stunden() + a->Minuten() / 60.0).trimmed();
             }
             r.Maschine = a->Maschine();
@@ -612,8 +615,10 @@ void FieldRecordReport::addColumns(ReportBand& band, int kind, bool heading) con
         ReportMemo m = ReportMemo::at(name, x, 0, std::max(1.0, w), kRowHeight, kFontPt, heading);
         m.lines = QStringList{text};
         m.align = align;
-        m.wordWrap = !heading;
-        m.stretch = !heading;
+        static const QStringList wrapping{QStringLiteral("Name"), QStringLiteral("Maschine"), QStringLiteral("PSM_Ind"),
+                                          QStringLiteral("LieferNr"), QStringLiteral("ZUSATZ")};
+        m.wordWrap = !heading && wrapping.contains(name);
+        m.stretch = m.wordWrap;
         m.alignMiddle = heading;
         if (heading)
             m.frame = FrameBottom;
@@ -727,7 +732,8 @@ ReportTemplate FieldRecordReport::buildTemplate(std::shared_ptr<int> current) co
                 m.visible = (m.name == QLatin1String("Notiztext")) == row.Notiz;
                 // The values go in as text, wrapped here to the width they are drawn in, so that a long
                 // name breaks between words and nothing of it is lost.
-                m.lines = wrapToWidth(rowValue(row, m.name, reportKind), m).split(QLatin1Char('\n'));
+                const QString value = rowValue(row, m.name, reportKind);
+                m.lines = (m.wordWrap ? wrapToWidth(value, m) : value).split(QLatin1Char('\n'));
             }
         };
         const int first = sec.first;

@@ -233,7 +233,7 @@ TPFSMassnahmenGesamt::TPFSMassnahmenGesamt(tGesamt_Schlagdaten& store, QWidget* 
     connect(JahrBox, &QComboBox::currentIndexChanged, this, [this] { YearMode(); });
     connect(StartButton, &QPushButton::clicked, this, [this] { PeriodMode(); });
     connect(ExportButton, &QPushButton::clicked, this, [this] { exportClicked(); });
-    setColumns(Stringgrid1, PsmHeadings(), {20, 65, 20, 120, 70, 120, 140, 45, 20, 300, 140, 80, 60, 60}, {4, 7});
+    setColumns(Stringgrid1, PsmHeadings(), {20, 75, 30, 120, 70, 120, 140, 45, 30, 300, 140, 130, 60, 60}, {4, 7});
     // The overview has no pop-up menu: no area switch and no column dialog.
     Stringgrid1->setContextMenuPolicy(Qt::NoContextMenu);
 }
