@@ -107,12 +107,19 @@ double plainWriteSeconds(LoadedFarm& f)
     return t.nsecsElapsed() / 1e9;
 }
 
+// Each round times a commit and then the plain write of the next change under the same conditions; one
+// untimed round first lets the writes of the generated farm settle, which would otherwise burden whichever
+// is timed first.
 void BM_CommitAllYears(benchmark::State& state)
 {
     LoadedFarm& f = farm();
     std::vector<int> years(f.years.begin(), f.years.end());
     double v = 1;
-    double commit = 0;
+    f.touchEveryYear(v += 1);
+    f.store.SaveYears(years);
+    f.touchEveryYear(v += 1);
+    plainWriteSeconds(f);
+    double commit = 0, plain = 0;
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -124,14 +131,15 @@ void BM_CommitAllYears(benchmark::State& state)
             state.SkipWithError("commit failed");
         commit += t.nsecsElapsed() / 1e9;
         ++n;
+        state.PauseTiming();
+        f.touchEveryYear(v += 1);
+        plain += plainWriteSeconds(f);
+        state.ResumeTiming();
     }
-    // After the timed loop: not part of the measured time.
-    f.touchEveryYear(v += 1);
-    const double plain = plainWriteSeconds(f);
-    state.counters["plain_write_s"] = plain;
-    state.counters["vs_plain_write"] = n > 0 && plain > 0 ? (commit / n) / plain : 0;
+    state.counters["plain_write_s"] = n > 0 ? plain / n : 0;
+    state.counters["vs_plain_write"] = plain > 0 ? commit / plain : 0;
 }
-BENCHMARK(BM_CommitAllYears)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_CommitAllYears)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_PsmJournalAllYears(benchmark::State& state)
 {

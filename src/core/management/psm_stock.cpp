@@ -169,8 +169,8 @@ void TPSMBestandModel::JournalAufbauen()
         e->setPEinh(op->PEinh());
         e->setBestandEinh(op->PEinh());
         e->setDichte(op->Dichte());
-        e->Arbeiten = std::make_unique<TArbeiten>();
-        e->Arbeiten->Add(op->Clone());
+        e->Arbeiten = std::make_unique<TPFSAnteile>();
+        e->Arbeiten->Add({d, op->SchlagNr(), op->Teil(), op->Menge(), op->Einh()});
         items.push_back(std::move(e));
     }
     std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a->Datum() < b->Datum(); });
@@ -190,8 +190,7 @@ void TPSMBestandModel::JournalAufbauen()
             if (it != firstOfDay.end()) {
                 TPFSItem& into = *it->second;
                 into.setAbgang(into.Abgang() + e->Abgang());
-                while (e->Arbeiten->Count() > 0)
-                    into.Arbeiten->Add(e->Arbeiten->Remove(0));
+                into.Arbeiten->Append(*e->Arbeiten);
                 continue;
             }
             firstOfDay.emplace(key, e.get());

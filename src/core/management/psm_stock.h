@@ -32,13 +32,34 @@ class tGesamt_Schlagdaten;
     V(BestandEinh, U8, 95)         \
     V(IstBestand, Bool, 96)
 
-// One journal line. A consumption line owns copies of the operations behind it.
+// What the breakdown of a consumption line shows of one operation behind it. Only these few fields are
+// kept: copying whole operation records made the journal over many years slow.
+struct TPFSAnteil {
+    double Datum = 0;
+    int SchlagNr = 0;
+    int Teil = 0;
+    double Menge = 0;
+    int Einh = 0;
+};
+
+class TPFSAnteile {
+public:
+    int Count() const { return int(items_.size()); }
+    const TPFSAnteil& operator[](int i) const { return items_[std::size_t(i)]; }
+    void Add(const TPFSAnteil& a) { items_.push_back(a); }
+    void Append(const TPFSAnteile& other) { items_.insert(items_.end(), other.items_.begin(), other.items_.end()); }
+
+private:
+    std::vector<TPFSAnteil> items_;
+};
+
+// One journal line. A consumption line lists the operations behind it.
 class TPFSItem : public FixedRecord<101> {
 public:
     KW_PFSITEM_FIELDS(KW_REC_VALUE, KW_REC_STRING, KW_REC_ARRAY)
     static std::span<const FieldDesc> fields();
 
-    std::unique_ptr<TArbeiten> Arbeiten;
+    std::unique_ptr<TPFSAnteile> Arbeiten;
     bool IsVerbrauch() const { return Arbeiten != nullptr; }
     // The record as written to the file: reserved bytes zero.
     QByteArray FileRecord() const;

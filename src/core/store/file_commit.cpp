@@ -7,8 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <vector>
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
@@ -55,10 +59,22 @@ bool moveOver(const QString& from, const QString& to, QString* why)
 
 bool syncFile(QFile& f)
 {
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_LINUX)
+    return ::fdatasync(f.handle()) == 0;
+#elif defined(Q_OS_UNIX)
     return ::fsync(f.handle()) == 0;
 #else
     return f.flush();
+#endif
+}
+
+// Starts writing the file's data out without waiting, so that the later syncs of many temporaries overlap.
+void startWriteback(QFile& f)
+{
+#if defined(Q_OS_LINUX)
+    ::sync_file_range(f.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(f);
 #endif
 }
 
@@ -99,15 +115,52 @@ bool writeSynced(const QString& path, const QByteArray& data, QString* why)
     return true;
 }
 
+// Writes a temporary and starts its writeback; it stays open so that its sync before the list sees every
+// write error of its own descriptor.
+std::shared_ptr<QFile> writeUnsynced(const QString& path, const QByteArray& data, QString* why)
+{
+    auto f = std::make_shared<QFile>(path);
+    if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        *why = f->errorString();
+        return nullptr;
+    }
+    if (f->write(data) != data.size()) {
+        *why = f->errorString();
+        f->close();
+        QFile::remove(path);
+        return nullptr;
+    }
+    startWriteback(*f);
+    return f;
+}
+
+// Reads in blocks and stops at the first difference: a changed file is seldom read to its end.
 bool sameContents(const QString& path, const QByteArray& data)
 {
     QFileInfo fi(path);
     if (!fi.isFile() || fi.size() != data.size())
         return false;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    return f.readAll() == data;
+    constexpr qint64 kBlock = qint64(1) << 20;
+    std::vector<char> buf(std::size_t(std::min<qint64>(kBlock, std::max<qint64>(1, data.size()))));
+    qint64 at = 0;
+    while (at < data.size()) {
+        const qint64 want = std::min<qint64>(qint64(buf.size()), data.size() - at);
+        qint64 got = 0;
+        while (got < want) {
+            const qint64 n = f.read(buf.data() + got, want - got);
+            if (n <= 0)
+                return false;
+            got += n;
+        }
+        if (std::memcmp(buf.data(), data.constData() + at, std::size_t(want)) != 0)
+            return false;
+        at += want;
+    }
+    char extra;
+    return f.read(&extra, 1) == 0;
 }
 
 bool plainName(const QString& name)
@@ -166,9 +219,10 @@ bool FileCommit::stage(const QString& name, const QByteArray& data)
         QFile::remove(temp);
         return fail(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: Schreibfehler").arg(path(onDisk)));
     }
-    if (!writeSynced(temp, data, &why))
+    std::shared_ptr<QFile> file = writeUnsynced(temp, data, &why);
+    if (!file)
         return fail(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2").arg(path(onDisk), why));
-    entries_.push_back({onDisk, !existing.isEmpty()});
+    entries_.push_back({onDisk, !existing.isEmpty(), std::move(file)});
     return true;
 }
 
@@ -194,6 +248,8 @@ bool FileCommit::writeList(bool rollback)
 
 void FileCommit::abort()
 {
+    for (Entry& e : entries_)
+        e.temp.reset();
     for (const Entry& e : entries_)
         QFile::remove(path(e.name + QLatin1String(kCommitNewSuffix)));
     entries_.clear();
@@ -274,6 +330,17 @@ bool FileCommit::commit()
     if (entries_.empty()) {
         done_ = true;
         return true;
+    }
+    // Every temporary on disk before the list names it; synced together, their writes overlap.
+    for (Entry& e : entries_) {
+        const bool synced = e.temp && syncFile(*e.temp);
+        e.temp.reset();
+        if (!synced) {
+            fail(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: Daten konnten nicht auf den Datenträger geschrieben werden")
+                     .arg(path(e.name)));
+            abort();
+            return false;
+        }
     }
     for (const Entry& e : entries_)
         if (e.existed)

@@ -2,8 +2,8 @@
 // One commit over several files of the data folder: either every file gets its new contents or none does,
 // also when the program is killed or the disk fills up half way.
 //
-// stage() writes each new contents to a temporary beside its file ("<name>.kwneu", synced to disk) and drops
-// files whose bytes are already on disk. commit() then writes the commit list ("Schreibvorgang.lst") naming
+// stage() writes each new contents to a temporary beside its file ("<name>.kwneu") and drops files whose
+// bytes are already on disk. commit() syncs every temporary to disk, then writes the commit list ("Schreibvorgang.lst") naming
 // every staged file: from that moment the commit counts as done. The files are swapped in (the old one kept
 // as "<name>.kwalt" until the end), and the list is removed. A rename that fails turns the list into a
 // rollback list and puts the old files back. RecoverCommit(), run before the years are loaded, finishes a
@@ -13,7 +13,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QFile;
 
 namespace kw {
 
@@ -62,6 +65,7 @@ private:
     struct Entry {
         QString name;   // as on disk (existing case) or as given
         bool existed;   // the file was there before
+        std::shared_ptr<QFile> temp; // the temporary, open until it is synced
     };
     bool fail(const QString& text);
     QString path(const QString& name) const;

@@ -267,9 +267,9 @@ void TPflanzenschutzmittelverwaltung::MarkerClicked(int gridRow)
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->verticalHeader()->hide();
     for (int r = 0; r < e->Arbeiten->Count(); ++r) {
-        const toArb* op = (*e->Arbeiten)[r];
-        const QStringList cells{DoubleToDate(op->Datum()).toString(QStringLiteral("dd.MM.yyyy")), QString::number(op->SchlagNr()),
-                                QString::number(op->Teil()), QString::asprintf("%5.2f", op->Menge()), unitShortName(op->Einh())};
+        const TPFSAnteil& op = (*e->Arbeiten)[r];
+        const QStringList cells{DoubleToDate(op.Datum).toString(QStringLiteral("dd.MM.yyyy")), QString::number(op.SchlagNr),
+                                QString::number(op.Teil), QString::asprintf("%5.2f", op.Menge), unitShortName(op.Einh)};
         for (int c = 0; c < 5; ++c)
             t->setItem(r, c, new QTableWidgetItem(cells[c]));
     }

@@ -122,7 +122,15 @@ TEST(PsmStock, RunningStockMergeStocktakeAndDensity)
         EXPECT_NEAR(e.Bestand(), want[i].bestand, 1e-9) << i;
         EXPECT_EQ(e.BestandEinh(), eKg) << i;
     }
-    EXPECT_EQ(m.Journal()[1]->Arbeiten->Count(), 2);
+    ASSERT_EQ(m.Journal()[1]->Arbeiten->Count(), 2);
+    // The breakdown names each operation behind the merged line: field, amount per ha and its unit.
+    const TPFSAnteile& parts = *m.Journal()[1]->Arbeiten;
+    EXPECT_EQ(parts[0].SchlagNr, 1);
+    EXPECT_EQ(parts[1].SchlagNr, 2);
+    EXPECT_DOUBLE_EQ(parts[0].Menge, 1.0);
+    EXPECT_DOUBLE_EQ(parts[1].Menge, 0.5);
+    EXPECT_EQ(parts[1].Einh, eKg);
+    EXPECT_DOUBLE_EQ(parts[1].Datum, day(2020, 5, 10));
     auto stock = m.Lagerbestand();
     ASSERT_EQ(stock.size(), 1u);
     EXPECT_NEAR(stock[0].Bestand, 7.5, 1e-9);
