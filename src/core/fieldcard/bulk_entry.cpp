@@ -254,7 +254,7 @@ BulkResult RunBulk(tGesamt_Schlagdaten& store, int year, const std::vector<TSchl
             const QString mainBefore = f->AnbauFrucht().trimmed();
             for (PlannedLine& l : pf.lines) {
                 toArb* raw = l.op.get();
-                jahr->InsertCollectiveLine(f->SchlagNr(), f->Teil(), std::move(l.op), l.art);
+                jahr->InsertCollectiveLine(f->SchlagNr(), f->Teil(), std::move(l.op), l.art, false);
                 result.added.push_back(raw);
             }
             if (pf.recordCrop) {
@@ -272,6 +272,8 @@ BulkResult RunBulk(tGesamt_Schlagdaten& store, int year, const std::vector<TSchl
                 }
             }
         }
+        // The year's flat lists once for the whole pass, not once per line.
+        jahr->AllOperations();
         if (!store.SaveYear(year)) {
             // Take the pass out again so that memory matches the files.
             for (toArb* op : result.added)

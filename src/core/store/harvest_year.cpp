@@ -253,7 +253,7 @@ void TOSchlaege::UndoSplit(int index, int teil, int otherTeil)
     changed();
 }
 
-void TOSchlaege::InsertCollectiveLine(int schlagNr, int teil, std::unique_ptr<toArb> op, int art)
+void TOSchlaege::InsertCollectiveLine(int schlagNr, int teil, std::unique_ptr<toArb> op, int art, bool rebuild)
 {
     try {
         const int idx = FindIndex(schlagNr, teil);
@@ -281,7 +281,8 @@ void TOSchlaege::InsertCollectiveLine(int schlagNr, int teil, std::unique_ptr<to
             f->setAnbauFrucht(crop);
             f->setSorte(variety);
         }
-        rebuildLists();
+        if (rebuild)
+            rebuildLists();
         Geaendert = true;
         changed();
     } catch (const std::exception& e) {

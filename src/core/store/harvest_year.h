@@ -60,7 +60,8 @@ public:
     // With save false the caller saves (after it gave the new part its parcel shares).
     TSchlag5* Split(TSchlag5* field, double areaA, double areaB, bool save = true);
     void UndoSplit(int index, int teil, int otherTeil);
-    void InsertCollectiveLine(int schlagNr, int teil, std::unique_ptr<toArb> op, int art);
+    // With rebuild false the caller rebuilds the flat lists once after many lines (AllOperations()).
+    void InsertCollectiveLine(int schlagNr, int teil, std::unique_ptr<toArb> op, int art, bool rebuild = true);
     // The parcel area check over the given shares (by default this year's). Every finding is logged as
     // "ERROR"; together they are shown as one warning. Returns the findings.
     QStringList CheckParcels(const std::vector<toFlur*>& parcels);
