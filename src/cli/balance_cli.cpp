@@ -15,14 +15,6 @@
 
 namespace kw::cli {
 
-namespace {
-ConsoleStoreCallbacks& consoleCallbacks()
-{
-    static ConsoleStoreCallbacks c;
-    return c;
-}
-} // namespace
-
 void addBalanceOptions(Options& opt, bool withLists)
 {
     opt.value(QStringLiteral("data"), QStringLiteral("ORDNER"), QStringLiteral("Datenordner mit den Erntejahren"));

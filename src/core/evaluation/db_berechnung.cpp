@@ -296,7 +296,7 @@ void DBBerechnen(const TSchlag5& field, TDBRec& result, DBAufschluesselung* list
                 }
                 if (L.PEinh() != eHa) {
                     if (R.Menge[p] == 0.0)
-                        R.MengenEinheit[p] = std::uint8_t(L.Einh() >= eKg && L.Einh() <= eT ? eDt : L.Einh());
+                        R.MengenEinheit[p] = std::uint8_t(L.Einh() >= eKg && L.Einh() <= eT ? int(eDt) : int(L.Einh()));
                     R.Ertrag[p] += material;
                     R.Menge[p] += R.MengenEinheit[p] == eDt ? L.Menge() * A * dtFactor(L.Einh()) : L.Menge() * A;
                 } else {

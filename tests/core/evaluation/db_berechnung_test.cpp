@@ -257,8 +257,7 @@ TEST_F(DBBerechnenTable, EachKindOfLine)
     for (const Case& c : cases) {
         resetProgramSettings();
         programSettings().StandardWaehrung = c.standard;
-        if (c.standard == wDM)
-            ; // ToStandard in the expectation reads the same setting
+        // ToStandard in the expectation reads the same setting.
         auto f = field(1, c.ha);
         for (const LineSpec& l : c.lines)
             line(*f, l.art, l.set);

@@ -65,8 +65,9 @@ TEST_F(BalanceCli, ArgumentsAndRefusals)
             c.args << QStringLiteral("--data") << farm;
         const CliRun r = cli(c.args);
         EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString() << "\n" << r.err.constData();
-        if (c.code == 1)
+        if (c.code == 1) {
             EXPECT_FALSE(r.err.isEmpty()) << "a refusal says why: " << c.args.join(' ').toStdString();
+        }
     }
 }
 

@@ -110,8 +110,9 @@ TEST(FieldBalance, HarvestAtReferenceDryMatter)
         const auto r = ComputeFieldBalance(farm.store, farm.crops, 1, 0, QStringLiteral("A"), 2020, 2020, true);
         EXPECT_NEAR(r.Summe[0], c.expectN, 1e-9) << c.what;
         EXPECT_EQ(r.Zeilen.size(), c.typ == 2 ? 0u : 1u) << c.what;
-        if (c.typ == 0)
+        if (c.typ == 0) {
             EXPECT_NEAR(*r.Zeilen[0].Werte[2], -78.4 * 0.8, 1e-9) << "row shows what it adds";
+        }
     }
 }
 
