@@ -33,7 +33,8 @@ for f in usr/share/applications/krumenwart.desktop \
          usr/share/doc/krumenwart/copyright; do
   [ -s "$root/$f" ] || fail "$f fehlt"
 done
-if find "$root" -name '*test*' -o -name '*.a' | grep -q .; then fail "Testprogramme oder Bibliotheken im Paket"; fi
+stray=$(find "$root" -name '*test*' -o -name '*.a')
+[ -z "$stray" ] || fail "Testprogramme oder Bibliotheken im Paket: $stray"
 # The PNGs have the sizes their folders say.
 for s in 48 128 256; do
   dims=$(od -An -tu1 -j16 -N8 "$root/usr/share/icons/hicolor/${s}x${s}/apps/krumenwart.png" | awk '{print $3*256+$4 "x" $7*256+$8}')
@@ -48,11 +49,13 @@ done
 
 # The unpacked programs run from there.
 cli=$root/usr/bin/krumenwart-cli
-"$cli" --version | grep -Eq '^[0-9]+\.[0-9]+' || fail "krumenwart-cli --version"
+version=$("$cli" --version) || fail "krumenwart-cli --version"
+grep -Eq '^[0-9]+\.[0-9]+' <<<"$version" || fail "krumenwart-cli --version gibt keine Version aus: $version"
 "$cli" demo "$tmp/hof" >/dev/null || fail "krumenwart-cli demo"
-[ -f "$tmp/hof/Schlaege2025.dat" ] || ls "$tmp/hof" | grep -qi 'schlaege' || fail "Demobetrieb nicht geschrieben"
+[ -f "$tmp/hof/Schlaege2025.dat" ] || fail "Demobetrieb nicht geschrieben"
 "$cli" check --data "$tmp/hof" >/dev/null || fail "krumenwart-cli check auf dem Demobetrieb"
-QT_QPA_PLATFORM=offscreen "$root/usr/bin/krumenwart" --version | grep -q '^krumenwart ' || fail "krumenwart --version"
+gui_version=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/krumenwart" --version 2>/dev/null) || fail "krumenwart --version"
+grep -q '^krumenwart ' <<<"$gui_version" || fail "krumenwart --version gibt keine Version aus: $gui_version"
 # The program folder is the unpacked one, even when started through the link in /usr/bin: a module put
 # into its Extern folder (the loader tests' plug-in) is loaded from there by both programs.
 plugin=$build/a_testmodul.so
@@ -76,8 +79,13 @@ wait "$gui" 2>/dev/null || true
 rm "$root/usr/lib/krumenwart/Extern/a_testmodul.so"
 
 # Manual pages name every command with its options.
-zcat "$root/usr/share/man/man1/krumenwart-cli.1.gz" | grep -q '^\.SS export' || fail "Handbuchseite ohne Befehl export"
-zcat "$root/usr/share/man/man1/krumenwart.1.gz" | grep -q '\\-\\-data' || fail "Handbuchseite krumenwart ohne --data"
+# (unpacked to files first: grep -q ending a pipe early would fail it under pipefail)
+zcat "$root/usr/share/man/man1/krumenwart-cli.1.gz" >"$tmp/cli.1"
+zcat "$root/usr/share/man/man1/krumenwart.1.gz" >"$tmp/gui.1"
+for cmd in $("$cli" --help | sed -n '/^Befehle:/,/^$/p' | sed '1d;$d' | awk '{print $1}'); do
+  grep -q "^\.SS $cmd\$" "$tmp/cli.1" || fail "Handbuchseite ohne Befehl $cmd"
+done
+grep -q '\\-\\-data' "$tmp/gui.1" || fail "Handbuchseite krumenwart ohne --data"
 
 desktop-file-validate "$root/usr/share/applications/krumenwart.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/de.krumenwart.Krumenwart.metainfo.xml" >"$tmp/as.log" 2>&1 \
