@@ -1,11 +1,14 @@
 #include "cli/cli_options.h"
 
 #include "cli/cli_command.h"
+#include "core/base/log.h"
+#include "core/base/program_settings.h"
 #include "core/base/utils.h"
 
 #include <QCommandLineParser>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QRegularExpression>
 
 namespace kw::cli {
@@ -20,13 +23,13 @@ Options::Options(QString command, QString summary)
 
 Options& Options::value(const QString& name, const QString& valueName, const QString& help, bool repeatable)
 {
-    m_specs.push_back(Spec{name, valueName, help, repeatable});
+    m_defs.push_back(OptionDef{name, valueName, help, repeatable});
     return *this;
 }
 
 Options& Options::flag(const QString& name, const QString& help)
 {
-    m_specs.push_back(Spec{name, QString(), help, false});
+    m_defs.push_back(OptionDef{name, QString(), help, false});
     return *this;
 }
 
@@ -50,9 +53,9 @@ Options& Options::exitCodes(const QString& text)
     return *this;
 }
 
-const Options::Spec* Options::find(const QString& name) const
+const Options::OptionDef* Options::find(const QString& name) const
 {
-    for (const Spec& s : m_specs)
+    for (const OptionDef& s : m_defs)
         if (s.name == name)
             return &s;
     return nullptr;
@@ -64,7 +67,7 @@ int Options::parse(const QStringList& args)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
-    for (const Spec& s : m_specs) {
+    for (const OptionDef& s : m_defs) {
         QCommandLineOption o(s.name);
         if (!s.valueName.isEmpty())
             o.setValueName(s.valueName);
@@ -77,7 +80,7 @@ int Options::parse(const QStringList& args)
         if (!unknown.isEmpty())
             return fail(QStringLiteral("Unbekannte Option: --%1").arg(unknown.first()));
         // The remaining parse errors are a missing value.
-        for (const Spec& s : m_specs)
+        for (const OptionDef& s : m_defs)
             if (!s.valueName.isEmpty() && (args.contains(QStringLiteral("--") + s.name) || args.contains(QStringLiteral("-") + s.name))
                 && args.last() == QStringLiteral("--") + s.name)
                 return fail(QStringLiteral("Option --%1 braucht einen Wert (%2)").arg(s.name, s.valueName));
@@ -89,7 +92,7 @@ int Options::parse(const QStringList& args)
     }
     m_values.clear();
     m_flags.clear();
-    for (const Spec& s : m_specs) {
+    for (const OptionDef& s : m_defs) {
         if (!parser.isSet(s.name))
             continue;
         if (s.valueName.isEmpty()) {
@@ -158,7 +161,7 @@ QString Options::helpText() const
     QList<QPair<QString, QString>> rows;
     if (m_positionalMax > 0)
         rows.append({m_positionalName, m_positionalHelp});
-    for (const Spec& s : m_specs) {
+    for (const OptionDef& s : m_defs) {
         QString left = QStringLiteral("--") + s.name;
         if (!s.valueName.isEmpty())
             left += QLatin1Char(' ') + s.valueName;
@@ -269,6 +272,17 @@ bool parseIsoDate(const QString& text, double* dayNumber, QString* error)
     }
     const QTime tm = dt.time();
     *dayNumber = DateToDouble(dt.date()) + (tm.hour() * 60 + tm.minute()) / 1440.0;
+    return true;
+}
+
+bool useDataFolder(const QString& data)
+{
+    if (!QDir(data).exists()) {
+        err(QStringLiteral("Datenordner %1 nicht gefunden\n").arg(data));
+        return false;
+    }
+    programSettings().DatenDir = QDir(data).absolutePath() + QLatin1Char('/');
+    setLogBaseDir(programSettings().DatenDir);
     return true;
 }
 

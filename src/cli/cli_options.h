@@ -50,17 +50,17 @@ public:
     int fail(const QString& message) const;
 
 private:
-    struct Spec {
+    struct OptionDef {
         QString name;
         QString valueName;
         QString help;
         bool repeatable = false;
     };
-    const Spec* find(const QString& name) const;
+    const OptionDef* find(const QString& name) const;
 
     QString m_command;
     QString m_summary;
-    std::vector<Spec> m_specs;
+    std::vector<OptionDef> m_defs;
     QString m_positionalName;
     QString m_positionalHelp;
     int m_positionalMax = 0;
@@ -80,5 +80,9 @@ bool parseYearList(const QString& text, QList<int>* years, QString* error);
 bool parseFieldKey(const QString& text, int* nr, int* teil, QString* error);
 // "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM" to a day number counted from 30 December 1899.
 bool parseIsoDate(const QString& text, double* dayNumber, QString* error);
+
+// Makes an existing data folder this run's DatenDir and log folder. Prints the German message and
+// returns false when the folder is missing (the caller then exits with ExitData).
+bool useDataFolder(const QString& data);
 
 } // namespace kw::cli

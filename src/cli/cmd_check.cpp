@@ -37,12 +37,8 @@ int run(const QStringList& args)
     const QString data = opt.get(QStringLiteral("data"));
     if (data.isEmpty())
         return opt.fail(QStringLiteral("Bitte den Datenordner mit --data ORDNER angeben."));
-    if (!QDir(data).exists()) {
-        cli::err(QStringLiteral("Datenordner %1 nicht gefunden\n").arg(data));
+    if (!cli::useDataFolder(data))
         return 1;
-    }
-    programSettings().DatenDir = QDir(data).absolutePath() + QLatin1Char('/');
-    setLogBaseDir(programSettings().DatenDir);
     // Every year is checked below against its own parcel shares, so the start-up check is not needed.
     programSettings().Flurpruefung = false;
     SilentCallbacks callbacks;

@@ -54,12 +54,8 @@ int run(const QStringList& args)
     if (!cli::loadReportSettings(args, &error))
         return opt.fail(error);
     const QString data = opt.get(QStringLiteral("data"));
-    if (!QDir(data).exists()) {
-        cli::err(QStringLiteral("Datenordner %1 nicht gefunden\n").arg(data));
+    if (!cli::useDataFolder(data))
         return cli::ExitData;
-    }
-    programSettings().DatenDir = QDir(data).absolutePath() + QLatin1Char('/');
-    setLogBaseDir(programSettings().DatenDir);
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
     store.setDataDir(data);

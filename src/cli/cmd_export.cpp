@@ -50,12 +50,8 @@ int run(const QStringList& args)
     }
     if (dataOutput && format == QLatin1String("csv") && out.isEmpty())
         return opt.fail(QStringLiteral("Für CSV ist --out ORDNER nötig (eine Datei je Satzart)."));
-    if (!QDir(data).exists()) {
-        cli::err(QStringLiteral("Datenordner %1 nicht gefunden\n").arg(data));
+    if (!cli::useDataFolder(data))
         return 1;
-    }
-    programSettings().DatenDir = QDir(data).absolutePath() + QLatin1Char('/');
-    setLogBaseDir(programSettings().DatenDir);
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
     store.setDataDir(data);

@@ -154,12 +154,8 @@ int run(const QStringList& args)
     const FieldReportColumns columns = FieldReportColumnsOfConfig(settings, config);
 
     const QString data = opt.get(QStringLiteral("data"));
-    if (!QDir(data).exists()) {
-        cli::err(QStringLiteral("Datenordner %1 nicht gefunden\n").arg(data));
+    if (!cli::useDataFolder(data))
         return cli::ExitData;
-    }
-    programSettings().DatenDir = QDir(data).absolutePath() + QLatin1Char('/');
-    setLogBaseDir(programSettings().DatenDir);
     if (opt.isSet(QStringLiteral("lists")))
         LoadHilfslisten(opt.get(QStringLiteral("lists")));
     ConsoleStoreCallbacks callbacks;

@@ -27,12 +27,8 @@ int run(const QStringList& args)
     QString error;
     if (!cli::parseYear(opt.get(QStringLiteral("year")), &year, &error))
         return opt.fail(error);
-    if (!QDir(data).exists()) {
-        cli::err(QStringLiteral("Datenordner %1 nicht gefunden\n").arg(data));
+    if (!cli::useDataFolder(data))
         return 1;
-    }
-    programSettings().DatenDir = QDir(data).absolutePath() + QLatin1Char('/');
-    setLogBaseDir(programSettings().DatenDir);
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
     store.setDataDir(data);

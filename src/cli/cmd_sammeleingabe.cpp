@@ -115,12 +115,8 @@ int run(const QStringList& args)
         return opt.fail(QStringLiteral("Die erste Zeile (Hauptzeile) hat kein \"Belegt\": true"));
 
     const QString data = opt.get(QStringLiteral("data"));
-    if (!QDir(data).exists()) {
-        cli::err(QStringLiteral("Datenordner %1 nicht gefunden\n").arg(data));
+    if (!cli::useDataFolder(data))
         return cli::ExitData;
-    }
-    programSettings().DatenDir = QDir(data).absolutePath() + QLatin1Char('/');
-    setLogBaseDir(programSettings().DatenDir);
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
     store.setDataDir(data);

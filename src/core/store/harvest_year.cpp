@@ -300,7 +300,7 @@ QStringList TOSchlaege::CheckParcels(const std::vector<toFlur*>& parcels)
     const QString br = QStringLiteral("\n\r");
     auto fmt = [](double v) { return QString::asprintf("%8.4f", v); };
 
-    // Part 1: field area against the sum of its shares (the year is not compared).
+    // Check 1: field area against the sum of its shares (the year is not compared).
     std::unordered_map<std::uint32_t, double> sums;
     for (const toFlur* s : parcels) {
         double& sum = sums[key(s->SchlagNr(), s->Teil())];
@@ -323,7 +323,7 @@ QStringList TOSchlaege::CheckParcels(const std::vector<toFlur*>& parcels)
         }
     }
 
-    // Part 2: shares of one parcel among themselves.
+    // Check 2: shares of one parcel among themselves.
     std::vector<std::vector<const toFlur*>> groups;
     QHash<QByteArray, std::size_t> groupIndex;
     for (const toFlur* s : parcels) {
