@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "app/composition_root.h"
 #include "core/base/version.h"
 #include "gui/shell/startup.h"
 
@@ -26,5 +27,6 @@ int main(int argc, char** argv)
         std::fprintf(stdout, "krumenwart %s\n", qPrintable(kw::ProgramVersion().trimmed()));
         return 0;
     }
+    kw::registerProgramWindows();
     return kw::runKrumenwart(app, options);
 }

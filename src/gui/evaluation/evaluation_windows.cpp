@@ -176,24 +176,24 @@ TBetriebsmittel* openBetriebsmittel(THaupt& haupt, int mode)
 
 void registerEvaluationWindows()
 {
-    THaupt::registerFieldWindow(QStringLiteral("db.einzelschlag"),
+    THaupt::registerFieldWindow(QStringLiteral("db.einzelschlag"), QStringLiteral("deckungsbeitrag"),
                                 [](THaupt& h, TSchlag5& f) { openDBEinzelschlag(h, f); });
-    THaupt::registerWindow(QStringLiteral("db.frucht"), [](THaupt& h) { openDB(h, 2); });
-    THaupt::registerWindow(QStringLiteral("db.sorte"), [](THaupt& h) { openDB(h, 3); });
-    THaupt::registerWindow(QStringLiteral("db.betrieb"), [](THaupt& h) { openDB(h, 4); });
-    THaupt::registerFieldWindow(QStringLiteral("kosten.einzelschlag"),
+    THaupt::registerWindow(QStringLiteral("db.frucht"), QStringLiteral("deckungsbeitrag"), [](THaupt& h) { openDB(h, 2); });
+    THaupt::registerWindow(QStringLiteral("db.sorte"), QStringLiteral("deckungsbeitrag"), [](THaupt& h) { openDB(h, 3); });
+    THaupt::registerWindow(QStringLiteral("db.betrieb"), QStringLiteral("deckungsbeitrag"), [](THaupt& h) { openDB(h, 4); });
+    THaupt::registerFieldWindow(QStringLiteral("kosten.einzelschlag"), QStringLiteral("kostenverteilung"),
                                 [](THaupt& h, TSchlag5& f) { openKostenEinzelschlag(h, f); });
-    THaupt::registerWindow(QStringLiteral("kosten.frucht"), [](THaupt& h) { openKosten(h, 2); });
-    THaupt::registerWindow(QStringLiteral("kosten.sorte"), [](THaupt& h) { openKosten(h, 3); });
-    THaupt::registerWindow(QStringLiteral("kosten.betrieb"), [](THaupt& h) { openKosten(h, 4); });
-    THaupt::registerWindow(QStringLiteral("vergleich.frucht"), [](THaupt& h) { openVergleich(h, 1); });
-    THaupt::registerWindow(QStringLiteral("vergleich.sorte"), [](THaupt& h) { openVergleich(h, 2); });
-    THaupt::registerWindow(QStringLiteral("vergleich.schlag"), [](THaupt& h) { openVergleich(h, 3); });
-    THaupt::registerWindow(QStringLiteral("betriebsmittel.duenger"), [](THaupt& h) { openBetriebsmittel(h, bmDuenger); });
-    THaupt::registerWindow(QStringLiteral("betriebsmittel.saatgut"), [](THaupt& h) { openBetriebsmittel(h, bmSaatgut); });
-    THaupt::registerWindow(QStringLiteral("betriebsmittel.pflanzenschutz"),
+    THaupt::registerWindow(QStringLiteral("kosten.frucht"), QStringLiteral("kostenverteilung"), [](THaupt& h) { openKosten(h, 2); });
+    THaupt::registerWindow(QStringLiteral("kosten.sorte"), QStringLiteral("kostenverteilung"), [](THaupt& h) { openKosten(h, 3); });
+    THaupt::registerWindow(QStringLiteral("kosten.betrieb"), QStringLiteral("kostenverteilung"), [](THaupt& h) { openKosten(h, 4); });
+    THaupt::registerWindow(QStringLiteral("vergleich.frucht"), QStringLiteral("kostenverteilung"), [](THaupt& h) { openVergleich(h, 1); });
+    THaupt::registerWindow(QStringLiteral("vergleich.sorte"), QStringLiteral("kostenverteilung"), [](THaupt& h) { openVergleich(h, 2); });
+    THaupt::registerWindow(QStringLiteral("vergleich.schlag"), QStringLiteral("kostenverteilung"), [](THaupt& h) { openVergleich(h, 3); });
+    THaupt::registerWindow(QStringLiteral("betriebsmittel.duenger"), QStringLiteral("betriebsmittel"), [](THaupt& h) { openBetriebsmittel(h, bmDuenger); });
+    THaupt::registerWindow(QStringLiteral("betriebsmittel.saatgut"), QStringLiteral("betriebsmittel"), [](THaupt& h) { openBetriebsmittel(h, bmSaatgut); });
+    THaupt::registerWindow(QStringLiteral("betriebsmittel.pflanzenschutz"), QStringLiteral("betriebsmittel"),
                            [](THaupt& h) { openBetriebsmittel(h, bmPflanzenschutz); });
-    THaupt::registerWindow(QStringLiteral("betriebsmittel.maschinen"),
+    THaupt::registerWindow(QStringLiteral("betriebsmittel.maschinen"), QStringLiteral("betriebsmittel"),
                            [](THaupt& h) { openBetriebsmittel(h, bmMaschinen); });
 }
 

@@ -321,7 +321,7 @@ void TPFSMassnahmenGesamt::exportClicked()
 
 void registerFieldListWindows()
 {
-    THaupt::registerWindow(QStringLiteral("nachbau"), [](THaupt& h) {
+    THaupt::registerWindow(QStringLiteral("nachbau"), QStringLiteral("nachbau"), [](THaupt& h) {
         if (!h.store())
             return;
         QStringList years;
@@ -336,7 +336,7 @@ void registerFieldListWindows()
         w->SetData(chosenYears, crops);
         h.addChild(w);
     });
-    THaupt::registerWindow(QStringLiteral("ernteliste"), [](THaupt& h) {
+    THaupt::registerWindow(QStringLiteral("ernteliste"), QStringLiteral("ernteliste"), [](THaupt& h) {
         if (!h.store())
             return;
         QStringList years;
@@ -352,7 +352,7 @@ void registerFieldListWindows()
         w->SetData(chosenYears, crops, premium, residue, main);
         h.addChild(w);
     });
-    THaupt::registerWindow(QStringLiteral("pfs_uebersicht"), [](THaupt& h) {
+    THaupt::registerWindow(QStringLiteral("pfs_uebersicht"), QStringLiteral("pflanzenschutz-uebersicht"), [](THaupt& h) {
         if (!h.store())
             return;
         try {

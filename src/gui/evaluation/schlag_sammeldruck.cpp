@@ -92,7 +92,7 @@ int TSchlagSammelDruck::Start()
 
 void registerSchlagSammelDruck()
 {
-    THaupt::registerWindow(QStringLiteral("sammeldruck"), [](THaupt& h) {
+    THaupt::registerWindow(QStringLiteral("sammeldruck"), QStringLiteral("ausdrucke"), [](THaupt& h) {
         const std::vector<TSchlag5*> fields = h.fieldList()->markedFields();
         h.SetListMode(0);
         if (fields.empty())

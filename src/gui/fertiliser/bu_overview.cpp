@@ -263,7 +263,7 @@ bool TBUOverview::takeOver()
 
 void registerSoilAnalysisWindows()
 {
-    THaupt::registerWindow(QStringLiteral("bu_uebersicht"), [](THaupt& h) {
+    THaupt::registerWindow(QStringLiteral("bu_uebersicht"), QStringLiteral("bodenuntersuchung"), [](THaupt& h) {
         if (!h.store())
             return;
         auto* w = new TBUOverview(*h.store(), &h);
@@ -271,7 +271,7 @@ void registerSoilAnalysisWindows()
         if (QMdiSubWindow* sub = h.addChild(w))
             sub->resize(820, 460);
     });
-    THaupt::registerWindow(QStringLiteral("bu_sammeleingabe"), [](THaupt& h) {
+    THaupt::registerWindow(QStringLiteral("bu_sammeleingabe"), QStringLiteral("bodenuntersuchung"), [](THaupt& h) {
         if (!h.store())
             return;
         auto* w = new TBUOverview(*h.store(), &h);
@@ -279,7 +279,7 @@ void registerSoilAnalysisWindows()
         if (QMdiSubWindow* sub = h.addChild(w))
             sub->resize(820, 460);
     });
-    THaupt::registerFieldWindow(QStringLiteral("bu_verlauf"), [](THaupt& h, TSchlag5& field) {
+    THaupt::registerFieldWindow(QStringLiteral("bu_verlauf"), QStringLiteral("bodenuntersuchung"), [](THaupt& h, TSchlag5& field) {
         if (!h.store())
             return;
         auto* w = new TBUOverview(*h.store(), &h);

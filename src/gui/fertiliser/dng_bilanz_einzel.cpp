@@ -173,7 +173,7 @@ void TDngBilanzEinzel::Refill()
 
 void registerFieldBalanceWindow()
 {
-    THaupt::registerFieldWindow(QStringLiteral("einzelschlagbilanz"), [](THaupt& h, TSchlag5& field) {
+    THaupt::registerFieldWindow(QStringLiteral("einzelschlagbilanz"), QStringLiteral("schlagbilanz"), [](THaupt& h, TSchlag5& field) {
         if (!h.store())
             return;
         if (QMdiSubWindow* sub = h.addChild(new TDngBilanzEinzel(*h.store(), field)))

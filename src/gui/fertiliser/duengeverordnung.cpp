@@ -390,8 +390,8 @@ void openBalance(THaupt& h)
 
 void registerFarmBalanceWindows()
 {
-    THaupt::registerWindow(QStringLiteral("betriebsbilanz"), [](THaupt& h) { openBalance(h); });
-    THaupt::registerWindow(QStringLiteral("hoftor"), [](THaupt& h) {
+    THaupt::registerWindow(QStringLiteral("betriebsbilanz"), QStringLiteral("betriebsbilanz"), [](THaupt& h) { openBalance(h); });
+    THaupt::registerWindow(QStringLiteral("hoftor"), QStringLiteral("betriebsbilanz"), [](THaupt& h) {
         if (h.FindChildWindow(QStringLiteral("Feld-Stall-Bilanz")) >= 0 || h.FindChildWindow(QStringLiteral("Hoftor-Bilanz")) >= 0) {
             raiseExisting(h);
             return;
@@ -400,7 +400,7 @@ void registerFarmBalanceWindows()
             return;
         openBalance(h);
     });
-    THaupt::registerWindow(QStringLiteral("tierausscheidungen"), [](THaupt& h) { openTierausscheidungen(h); });
+    THaupt::registerWindow(QStringLiteral("tierausscheidungen"), QStringLiteral("tierausscheidungen"), [](THaupt& h) { openTierausscheidungen(h); });
 }
 
 } // namespace kw

@@ -29,12 +29,12 @@ void openSized(THaupt& h, MdiChild* w, QSize want)
 
 void registerDuengungWindows()
 {
-    THaupt::registerWindow(QStringLiteral("bedarfsermittlung"), [](THaupt& h) {
+    THaupt::registerWindow(QStringLiteral("bedarfsermittlung"), QStringLiteral("duengebedarf"), [](THaupt& h) {
         if (!h.store())
             return;
         openSized(h, new TDuengeBedarf(*h.store()), QSize(1150, 560));
     });
-    THaupt::registerFieldWindow(QStringLiteral("duengeplanung"), [](THaupt& h, TSchlag5& f) {
+    THaupt::registerFieldWindow(QStringLiteral("duengeplanung"), QStringLiteral("duengeplanung"), [](THaupt& h, TSchlag5& f) {
         if (!h.store())
             return;
         auto* w = new TDPlanungN(*h.store());
@@ -44,7 +44,7 @@ void registerDuengungWindows()
         }
         openSized(h, w, QSize(1150, 780));
     });
-    THaupt::registerWindow(QStringLiteral("ausbringeliste"), [](THaupt& h) {
+    THaupt::registerWindow(QStringLiteral("ausbringeliste"), QStringLiteral("duengeplanung"), [](THaupt& h) {
         if (!h.store())
             return;
         auto* w = new TDPlanSumme(*h.store());

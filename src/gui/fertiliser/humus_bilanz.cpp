@@ -194,7 +194,7 @@ void THumusBilanz::printDocument(bool preview)
 
 void registerHumusWindow()
 {
-    THaupt::registerWindow(QStringLiteral("humusbilanz"), [](THaupt& h) {
+    THaupt::registerWindow(QStringLiteral("humusbilanz"), QStringLiteral("humusbilanz"), [](THaupt& h) {
         if (!h.store())
             return;
         QStringList years;

@@ -5,6 +5,7 @@
 #include "gui/controls/ex_stringgrid.h"
 #include "gui/controls/num_edit.h"
 #include "gui/shell/enter_as_tab.h"
+#include "gui/shell/haupt.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -358,6 +359,19 @@ void TNaehrstoffklassenFenster::closeEvent(QCloseEvent* e)
     }
     m_closingAsked = true;
     QDialog::closeEvent(e);
+}
+
+void registerNaehrstoffklassenFenster()
+{
+    THaupt::registerWindow(QStringLiteral("naehrstoffklassen"), QStringLiteral("bodenuntersuchung"), [](THaupt& h) {
+        TNaehrstoffklassen* table = naehrstoffklassen();
+        if (!table)
+            table = createNaehrstoffklassen();
+        if (!table)
+            return;
+        TNaehrstoffklassenFenster w(*table, &h);
+        w.exec();
+    });
 }
 
 } // namespace kw

@@ -75,4 +75,7 @@ private:
     bool m_closingAsked = false;
 };
 
+// Registers the window under the menu id "naehrstoffklassen" (shown modally).
+void registerNaehrstoffklassenFenster();
+
 } // namespace kw

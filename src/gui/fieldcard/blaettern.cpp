@@ -298,7 +298,7 @@ void TBlaettern::printDocument(bool preview)
 
 void registerBlaettern()
 {
-    THaupt::registerWindow(QStringLiteral("blaettern"), [](THaupt& haupt) {
+    THaupt::registerWindow(QStringLiteral("blaettern"), QStringLiteral("blaettern"), [](THaupt& haupt) {
         if (!haupt.store())
             return;
         TSchlag5* f = haupt.fieldList()->currentField();

@@ -151,7 +151,7 @@ void runSammeleingabe(THaupt& haupt)
 
 void registerSammeleingabe()
 {
-    THaupt::registerWindow(QStringLiteral("sammeleingabe"), [](THaupt& h) { runSammeleingabe(h); });
+    THaupt::registerWindow(QStringLiteral("sammeleingabe"), QStringLiteral("sammeleingabe"), [](THaupt& h) { runSammeleingabe(h); });
 }
 
 } // namespace kw

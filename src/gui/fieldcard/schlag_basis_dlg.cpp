@@ -4,6 +4,7 @@
 #include "core/store/field_record.h"
 #include "gui/controls/num_edit.h"
 #include "gui/shell/enter_as_tab.h"
+#include "gui/shell/haupt.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -229,6 +230,20 @@ void TSchlagBasisDlg::accept()
     }
     LogDetail(QStringLiteral("[Neuer Schlag] OKBtn ende"));
     QDialog::accept();
+}
+
+void registerSchlagBasisDlg()
+{
+    THaupt::registerFieldDialog(QStringLiteral("basisdaten"), QStringLiteral("schlaege"),
+                                [](THaupt& h, TSchlag5& field, const QString& caption) {
+                                    TSchlagBasisDlg dlg(&h);
+                                    dlg.setWindowTitle(caption);
+                                    dlg.SetData(field);
+                                    if (dlg.exec() != QDialog::Accepted)
+                                        return false;
+                                    dlg.GetData(field);
+                                    return true;
+                                });
 }
 
 } // namespace kw

@@ -68,4 +68,8 @@ private:
     QCheckBox* m_drainage = nullptr;
 };
 
+// Registers the dialog under the menu id "basisdaten": a new field ("Neuer Schlag") and the field menu's
+// "Basisdaten" of the main window.
+void registerSchlagBasisDlg();
+
 } // namespace kw

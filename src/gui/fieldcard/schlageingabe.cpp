@@ -1254,7 +1254,7 @@ TSchlageingabe* openSchlageingabe(THaupt& haupt, TSchlag5& field)
 
 void registerFieldCardWindow()
 {
-    THaupt::registerFieldWindow(QStringLiteral("fieldcard"),
+    THaupt::registerFieldWindow(QStringLiteral("fieldcard"), QStringLiteral("massnahmen"),
                                 [](THaupt& haupt, TSchlag5& field) { openSchlageingabe(haupt, field); });
 }
 

@@ -141,10 +141,10 @@ TFlurAnbauFrucht* openAnbauliste(THaupt& haupt)
 
 void registerLandWindows()
 {
-    THaupt::registerWindow(QStringLiteral("flaechenverz"), [](THaupt& h) { openFlaechenverzeichnis(h); });
-    THaupt::registerWindow(QStringLiteral("pachtvertraege"), [](THaupt& h) { openPachtvertraege(h); });
-    THaupt::registerWindow(QStringLiteral("anbauliste"), [](THaupt& h) { openAnbauliste(h); });
-    THaupt::registerFieldWindow(QStringLiteral("flurstuecke"), [](THaupt& h, TSchlag5& f) { openFlurstueckListe(h, f); });
+    THaupt::registerWindow(QStringLiteral("flaechenverz"), QStringLiteral("flurverwaltung"), [](THaupt& h) { openFlaechenverzeichnis(h); });
+    THaupt::registerWindow(QStringLiteral("pachtvertraege"), QStringLiteral("flurverwaltung"), [](THaupt& h) { openPachtvertraege(h); });
+    THaupt::registerWindow(QStringLiteral("anbauliste"), QStringLiteral("flurverwaltung"), [](THaupt& h) { openAnbauliste(h); });
+    THaupt::registerFieldWindow(QStringLiteral("flurstuecke"), QStringLiteral("flurverwaltung"), [](THaupt& h, TSchlag5& f) { openFlurstueckListe(h, f); });
 }
 
 } // namespace kw

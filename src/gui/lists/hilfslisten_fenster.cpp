@@ -79,9 +79,9 @@ void registerHilfslistenWindows()
     };
     for (const auto& e : entries) {
         const HilfslistenFenster kind = e.kind;
-        THaupt::registerWindow(QString::fromLatin1(e.id), [kind](THaupt& h) { openHilfsliste(h, kind); });
+        THaupt::registerWindow(QString::fromLatin1(e.id), QStringLiteral("hilfslisten"), [kind](THaupt& h) { openHilfsliste(h, kind); });
     }
-    THaupt::registerWindow(QStringLiteral("anwender"), [](THaupt& h) { openAnwenderDialog(h); });
+    THaupt::registerWindow(QStringLiteral("anwender"), QStringLiteral("anwender"), [](THaupt& h) { openAnwenderDialog(h); });
 }
 
 } // namespace kw

@@ -106,10 +106,10 @@ bool runPreview(TAenderungsVorschau& dlg)
 
 void registerManagementWindows()
 {
-    THaupt::registerWindow(QStringLiteral("anbauplan"), [](THaupt& h) { openAnbauplan(h); });
-    THaupt::registerWindow(QStringLiteral("lagerverwaltung"), [](THaupt& h) { openErntelagerung(h); });
-    THaupt::registerWindow(QStringLiteral("psm_verwaltung"), [](THaupt& h) { openPsmVerwaltung(h); });
-    THaupt::registerWindow(QStringLiteral("ernteabrechnung"), [](THaupt& h) { openErnteabrechnung(h); });
+    THaupt::registerWindow(QStringLiteral("anbauplan"), QStringLiteral("anbauplanung"), [](THaupt& h) { openAnbauplan(h); });
+    THaupt::registerWindow(QStringLiteral("lagerverwaltung"), QStringLiteral("erntelager"), [](THaupt& h) { openErntelagerung(h); });
+    THaupt::registerWindow(QStringLiteral("psm_verwaltung"), QStringLiteral("psm-verwaltung"), [](THaupt& h) { openPsmVerwaltung(h); });
+    THaupt::registerWindow(QStringLiteral("ernteabrechnung"), QStringLiteral("ernteabrechnung"), [](THaupt& h) { openErnteabrechnung(h); });
     const struct {
         const char* id;
         PreisnachtragArt art;
@@ -118,7 +118,7 @@ void registerManagementWindows()
                        {"preisnachtrag.maschinen", PreisnachtragArt::Maschinen}};
     for (const auto& s : supplements) {
         const PreisnachtragArt art = s.art;
-        THaupt::registerWindow(QString::fromLatin1(s.id), [art](THaupt& h) { openPreisnachtrag(h, art); });
+        THaupt::registerWindow(QString::fromLatin1(s.id), QStringLiteral("preisnachtrag"), [art](THaupt& h) { openPreisnachtrag(h, art); });
     }
 }
 

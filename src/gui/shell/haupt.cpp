@@ -6,11 +6,8 @@
 #include "core/base/program_settings.h"
 #include "core/base/user_message.h"
 #include "core/base/version.h"
-#include "core/fertiliser/naehrstoffklassen.h"
 #include "core/store/multi_year_store.h"
 #include "gui/controls/ex_stringgrid.h"
-#include "gui/fertiliser/naehrstoffklassen_fenster.h"
-#include "gui/fieldcard/schlag_basis_dlg.h"
 #include "gui/shell/field_list_panel.h"
 #include "core/lists/hilfsliste.h"
 #include "gui/shell/mdi_child.h"
@@ -46,16 +43,49 @@ namespace kw {
 
 namespace {
 
-std::map<QString, THaupt::WindowOpener>& windowOpeners()
+std::map<QString, THaupt::WindowRegistration>& registry()
 {
-    static std::map<QString, THaupt::WindowOpener> m;
+    static std::map<QString, THaupt::WindowRegistration> m;
     return m;
 }
-std::map<QString, THaupt::FieldWindowOpener>& fieldOpeners()
+
+const THaupt::WindowRegistration* registration(const QString& id)
 {
-    static std::map<QString, THaupt::FieldWindowOpener> m;
-    return m;
+    auto it = registry().find(id);
+    return it == registry().end() ? nullptr : &it->second;
 }
+
+const THaupt::WindowOpener* windowOpener(const QString& id)
+{
+    const THaupt::WindowRegistration* r = registration(id);
+    return r && r->open ? &r->open : nullptr;
+}
+
+const THaupt::FieldWindowOpener* fieldOpener(const QString& id)
+{
+    const THaupt::WindowRegistration* r = registration(id);
+    return r && r->openForField ? &r->openForField : nullptr;
+}
+
+// The anchor of the opener that runs, for the windows and dialogs it shows; restored afterwards, since
+// one opener may call another.
+class OpeningAnchor {
+public:
+    OpeningAnchor(QString& slot, const QString& id) : m_slot(slot), m_before(slot)
+    {
+        if (const THaupt::WindowRegistration* r = registration(id))
+            m_slot = r->helpAnchor;
+    }
+    ~OpeningAnchor() { m_slot = m_before; }
+    OpeningAnchor(const OpeningAnchor&) = delete;
+    OpeningAnchor& operator=(const OpeningAnchor&) = delete;
+
+private:
+    QString& m_slot;
+    QString m_before;
+};
+
+const char* const kHelpAnchorProperty = "kwHelpAnchor";
 
 // Windows that are brought forward instead of opened twice: menu id -> caption looked for. The list
 // windows are not here: their opener finds its window by the whole caption, and a part of it ("Sonstiges")
@@ -211,28 +241,78 @@ void refreshOpenMainWindows()
 }
 } // namespace
 
-void THaupt::registerWindow(const QString& menuId, WindowOpener opener)
+void THaupt::registerWindow(WindowRegistration reg)
 {
-    windowOpeners()[menuId] = std::move(opener);
+    // Merged with what the id has already, so that a window and a field window may share one id.
+    WindowRegistration& r = registry()[reg.menuId];
+    r.menuId = reg.menuId;
+    if (!reg.helpAnchor.isEmpty())
+        r.helpAnchor = reg.helpAnchor;
+    if (reg.open)
+        r.open = std::move(reg.open);
+    if (reg.openForField)
+        r.openForField = std::move(reg.openForField);
+    if (reg.editField)
+        r.editField = std::move(reg.editField);
     refreshOpenMainWindows();
 }
 
-void THaupt::registerFieldWindow(const QString& menuId, FieldWindowOpener opener)
+void THaupt::registerWindow(const QString& menuId, const QString& helpAnchor, WindowOpener opener)
 {
-    fieldOpeners()[menuId] = std::move(opener);
-    refreshOpenMainWindows();
+    registerWindow(WindowRegistration{menuId, helpAnchor, std::move(opener), {}, {}});
+}
+
+void THaupt::registerFieldWindow(const QString& menuId, const QString& helpAnchor, FieldWindowOpener opener)
+{
+    registerWindow(WindowRegistration{menuId, helpAnchor, {}, std::move(opener), {}});
+}
+
+void THaupt::registerFieldDialog(const QString& menuId, const QString& helpAnchor, FieldDialogOpener opener)
+{
+    registerWindow(WindowRegistration{menuId, helpAnchor, {}, {}, std::move(opener)});
 }
 
 void THaupt::unregisterWindow(const QString& menuId)
 {
-    windowOpeners().erase(menuId);
-    fieldOpeners().erase(menuId);
+    registry().erase(menuId);
     refreshOpenMainWindows();
 }
 
 bool THaupt::hasOpener(const QString& menuId)
 {
-    return windowOpeners().count(menuId) != 0 || fieldOpeners().count(menuId) != 0;
+    const WindowRegistration* r = registration(menuId);
+    return r && (r->open || r->openForField || r->editField);
+}
+
+QStringList THaupt::registeredIds()
+{
+    QStringList ids;
+    for (const auto& [id, r] : registry())
+        if (r.open || r.openForField || r.editField)
+            ids << id;
+    return ids;
+}
+
+QString THaupt::helpAnchor(const QString& menuId)
+{
+    const WindowRegistration* r = registration(menuId);
+    return r ? r->helpAnchor : QString();
+}
+
+QString THaupt::currentHelpAnchor() const
+{
+    // A dialog shown by a registered opener is in front of every child window.
+    if (!m_openingAnchor.isEmpty() && QApplication::activeModalWidget())
+        return m_openingAnchor;
+    if (QMdiSubWindow* w = m_mdi->activeSubWindow()) {
+        if (const QString a = w->property(kHelpAnchorProperty).toString(); !a.isEmpty())
+            return a;
+    } else if (MdiChild* c = activeChild()) {
+        if (QWidget* sub = c->parentWidget())
+            if (const QString a = sub->property(kHelpAnchorProperty).toString(); !a.isEmpty())
+                return a;
+    }
+    return QStringLiteral("schlaege"); // the main window with its field list
 }
 
 QAction* THaupt::menuAction(const QString& menuId) const
@@ -251,6 +331,10 @@ void THaupt::refreshMenuOpeners()
         m_fmFlur->setEnabled(hasOpener(QStringLiteral("flurstuecke")));
     if (m_fmTeilen)
         m_fmTeilen->setEnabled(hasOpener(QStringLiteral("teilen")));
+    // A new field is entered in the basic data dialog.
+    for (QAction* a : {m_actNeu, m_tbNeu})
+        if (a)
+            a->setEnabled(hasOpener(QStringLiteral("basisdaten")));
     // Browsing is offered together with opening a field, once its window exists.
     if (m_tbBlaettern && m_tbOeffnen)
         setBrowseEnabled(m_tbOeffnen->isEnabled());
@@ -285,8 +369,10 @@ void THaupt::runMenuId(const QString& id)
             m_pickId.clear();
             SetListMode(0);
         }
-        if (auto it = windowOpeners().find(id); it != windowOpeners().end() && it->second)
-            it->second(*this);
+        if (const WindowOpener* open = windowOpener(id)) {
+            const OpeningAnchor anchor(m_openingAnchor, id);
+            (*open)(*this);
+        }
     } catch (const std::exception& e) {
         LogError(QStringLiteral("[Haupt] ") + id + QStringLiteral(" ") + QString::fromLocal8Bit(e.what()));
     }
@@ -326,8 +412,7 @@ void THaupt::openFieldCard(TSchlag5& field)
         w->raise();
         return;
     }
-    if (auto it = fieldOpeners().find(QStringLiteral("fieldcard")); it != fieldOpeners().end() && it->second)
-        it->second(*this, field);
+    openFieldWindow(QStringLiteral("fieldcard"), field);
 }
 
 void THaupt::rowActivated(int row, bool byEnter)
@@ -341,8 +426,7 @@ void THaupt::rowActivated(int row, bool byEnter)
         const QString id = m_pickId;
         m_pickId.clear();
         SetListMode(0);
-        if (auto it = fieldOpeners().find(id); it != fieldOpeners().end() && it->second)
-            it->second(*this, *f);
+        openFieldWindow(id, *f);
         return;
     }
     if (!f) {
@@ -458,12 +542,30 @@ void THaupt::YearChange()
 
 // ---- fields ----------------------------------------------------------------------------------------------
 
+bool THaupt::openFieldWindow(const QString& menuId, TSchlag5& field)
+{
+    const FieldWindowOpener* open = fieldOpener(menuId);
+    if (!open)
+        return false;
+    const OpeningAnchor anchor(m_openingAnchor, menuId);
+    (*open)(*this, field);
+    return true;
+}
+
+bool THaupt::editField(const QString& menuId, TSchlag5& field, const QString& caption)
+{
+    const WindowRegistration* r = registration(menuId);
+    if (!r || !r->editField)
+        return false;
+    const FieldDialogOpener edit = r->editField; // the registry may change while the dialog is open
+    const OpeningAnchor anchor(m_openingAnchor, menuId);
+    return edit(*this, field, caption);
+}
+
 void THaupt::openNewFieldDialog()
 {
-    if (!m_store)
+    if (!m_store || !hasOpener(QStringLiteral("basisdaten")))
         return;
-    TSchlagBasisDlg dlg(this);
-    dlg.setWindowTitle(QStringLiteral("Neuer Schlag"));
     const int jahr = m_panel->NE_Jahr()->value();
     TOSchlaege* year = m_store->GetYear(jahr);
     std::unique_ptr<TOSchlaege> newYear;
@@ -473,21 +575,16 @@ void THaupt::openNewFieldDialog()
         year = newYear.get();
     }
     auto field = std::make_unique<TSchlag5>(int(year->MaxSchlagNr()) + 1, jahr, 1);
-    dlg.SetData(*field);
-    if (dlg.exec() != QDialog::Accepted)
+    if (!editField(QStringLiteral("basisdaten"), *field, QStringLiteral("Neuer Schlag")))
         return;
-    dlg.GetData(*field);
     TSchlag5* added = year->Add(std::move(field));
     EnableFieldCommands(true);
     // The question only makes sense once there is a parcel list to open.
     bool parcelsOpened = false;
-    auto parcels = fieldOpeners().find(QStringLiteral("flurstuecke"));
-    if (parcels != fieldOpeners().end() && parcels->second
+    if (hasOpener(QStringLiteral("flurstuecke"))
         && ask(MessageKind::Confirmation, QStringLiteral("Sollen jetzt die Flurstücke eingegeben werden?"),
-               MessageButtons::YesNo) == MessageResult::Yes) {
-        parcels->second(*this, *added);
-        parcelsOpened = true;
-    }
+               MessageButtons::YesNo) == MessageResult::Yes)
+        parcelsOpened = openFieldWindow(QStringLiteral("flurstuecke"), *added);
     year->Geaendert = true;
     if (newYear)
         m_store->AddYear(std::move(newYear));
@@ -504,19 +601,13 @@ void THaupt::openNewFieldDialog()
 void THaupt::fieldBasisdaten(TSchlag5& field)
 {
     LogAblauf(QStringLiteral("[Haupt Basisdaten"));
-    TSchlagBasisDlg dlg(this);
-    dlg.setWindowTitle(QStringLiteral("Basisdaten "));
-    dlg.SetData(field);
     const double before = field.Flaeche();
-    if (dlg.exec() == QDialog::Accepted) {
-        dlg.GetData(field);
+    if (editField(QStringLiteral("basisdaten"), field, QStringLiteral("Basisdaten "))) {
         if (field.Flaeche() != before && field.Fluren.Count() > 0
             && ask(MessageKind::Information,
                    QStringLiteral("Die Schlagfläche wurde geändert, daher ist eine Korrektur der \n\r Flurstücksgrößen erforderlich. Wollen Sie diese jetzt durchführen?"),
-                   MessageButtons::YesNo) == MessageResult::Yes) {
-            if (auto it = fieldOpeners().find(QStringLiteral("flurstuecke")); it != fieldOpeners().end() && it->second)
-                it->second(*this, field);
-        }
+                   MessageButtons::YesNo) == MessageResult::Yes)
+            openFieldWindow(QStringLiteral("flurstuecke"), field);
         if (m_store)
             m_store->SaveYear(m_erntejahr);
     }
@@ -673,8 +764,7 @@ void THaupt::buildFieldMenus()
         if (!f)
             return;
         SetListMode(0);
-        if (auto it = fieldOpeners().find(QStringLiteral("flurstuecke")); it != fieldOpeners().end() && it->second)
-            it->second(*this, *f);
+        openFieldWindow(QStringLiteral("flurstuecke"), *f);
     });
     m_fmTeilen = m_fieldMenu->addAction(QStringLiteral("Teilen"));
     connect(m_fmTeilen, &QAction::triggered, this, [this, current] {
@@ -683,8 +773,7 @@ void THaupt::buildFieldMenus()
         if (!f)
             return;
         const int row = m_panel->AnchorRow;
-        if (auto it = fieldOpeners().find(QStringLiteral("teilen")); it != fieldOpeners().end() && it->second) {
-            it->second(*this, *f);
+        if (openFieldWindow(QStringLiteral("teilen"), *f)) {
             YearChange();
             m_panel->SchlagGrid()->SetRow(std::min(row, m_panel->SchlagGrid()->RowCount() - 1));
         }
@@ -719,7 +808,7 @@ void THaupt::showFieldMenu(int row, const QPoint& pos)
         return;
     m_panel->AnchorRow = row;
     const bool active = !f->Geparkt();
-    m_fmBasis->setEnabled(active);
+    m_fmBasis->setEnabled(active && hasOpener(QStringLiteral("basisdaten")));
     m_fmFlur->setEnabled(active && hasOpener(QStringLiteral("flurstuecke")));
     m_fmTeilen->setEnabled(active && hasOpener(QStringLiteral("teilen")));
     m_fmLoeschen->setEnabled(active);

@@ -12,7 +12,7 @@
 //                                          w.openNewFieldDialog();
 //
 // Windows of other areas are opened through a registry of openers keyed by a menu id (see
-// registerWindow/registerFieldWindow and the list of ids in haupt.cpp, kMenuIds). A menu entry whose id
+// registerWindow/registerFieldWindow/registerFieldDialog and the list of ids in haupt_menus.cpp). A menu entry whose id
 // has no opener is shown disabled, in the menus and on the tool bar; registering an opener enables its
 // entries at once in every main window that exists.
 //
@@ -24,6 +24,7 @@
 #include <QString>
 #include <functional>
 #include <QList>
+#include <QStringList>
 #include <map>
 
 class QMdiArea;
@@ -83,12 +84,30 @@ public:
     int CheckSchlageingabefenster();                  // 0: go on; otherwise the number of open field cards
 
     // ---- openers of other windows -------------------------------------------------------------------
+    // The shell knows no window family: the program's composition root (src/app) registers each window
+    // under its menu id, with the handbook anchor of the window's chapter (F1 in the window opens it).
     using WindowOpener = std::function<void(THaupt&)>;
     using FieldWindowOpener = std::function<void(THaupt&, TSchlag5&)>;
-    static void registerWindow(const QString& menuId, WindowOpener opener);
-    static void registerFieldWindow(const QString& menuId, FieldWindowOpener opener);
+    // A modal dialog on one field; true when the user confirmed it (its values are then in the field).
+    using FieldDialogOpener = std::function<bool(THaupt&, TSchlag5&, const QString& caption)>;
+    struct WindowRegistration {
+        QString menuId;
+        QString helpAnchor;                // e.g. "schlaege", "massnahmen"; never empty
+        WindowOpener open;                 // entries that open a window
+        FieldWindowOpener openForField;    // entries that open a window of one field
+        FieldDialogOpener editField;       // "basisdaten": the basic data dialog of a field
+    };
+    static void registerWindow(WindowRegistration registration);
+    static void registerWindow(const QString& menuId, const QString& helpAnchor, WindowOpener opener);
+    static void registerFieldWindow(const QString& menuId, const QString& helpAnchor, FieldWindowOpener opener);
+    static void registerFieldDialog(const QString& menuId, const QString& helpAnchor, FieldDialogOpener opener);
     static void unregisterWindow(const QString& menuId); // takes an opener back (tests)
     static bool hasOpener(const QString& menuId);
+    static QStringList registeredIds();
+    static QString helpAnchor(const QString& menuId); // empty for an id nobody registered
+    // The chapter F1 should open: the one of the active child window (or of the dialog being shown by a
+    // registered opener), "schlaege" (the main window with its field list) when no registered window is in front.
+    QString currentHelpAnchor() const;
     QAction* menuAction(const QString& menuId) const; // the entry of a menu id (tests, plug-ins)
     void refreshMenuOpeners();                        // enables entries whose opener exists
     void runMenuId(const QString& menuId);            // what the entry of that id does
@@ -101,6 +120,10 @@ public:
     void pickField(const QString& menuId);
     bool pickingField() const { return !m_pickId.isEmpty(); }
 
+    // Runs the registered window of one field; false when the id has none.
+    bool openFieldWindow(const QString& menuId, TSchlag5& field);
+    // Runs the registered dialog of one field ("basisdaten"); true when the user confirmed it.
+    bool editField(const QString& menuId, TSchlag5& field, const QString& caption);
     // Opening a field card (double click or Enter on a row): brings an open one to the front.
     void openFieldCard(TSchlag5& field);
     // Routed commands (also the tool bar): print/preview, save, close, copy, cut, paste.
@@ -150,7 +173,6 @@ private:
     void showInfo();
     void menuPrint(bool preview);
     void printerSetup();
-    void openNaehrstoffklassen();
     void arrangeIcons();
     void rowActivated(int row, bool byEnter);
     void showFieldMenu(int row, const QPoint& pos);
@@ -184,6 +206,7 @@ private:
     QAction* m_fmParken = nullptr;
     QAction* m_fmLoeschen = nullptr;
     QAction* m_fmRed = nullptr;
+    QString m_openingAnchor;   // anchor of the registered opener running now
     QMenu* m_menuSchlag = nullptr;
     QMenu* m_menuFenster = nullptr;
     QMenu* m_menuSammel = nullptr;
@@ -199,6 +222,7 @@ private:
     QAction* m_actKopieren = nullptr;
     QAction* m_actAusschneiden = nullptr;
     QAction* m_actEinfuegen = nullptr;
+    QAction* m_tbNeu = nullptr;
     QAction* m_tbOeffnen = nullptr;
     QAction* m_tbBlaettern = nullptr;
     QAction* m_tbSpeichern = nullptr;

@@ -7,8 +7,6 @@
 #include "core/base/program_settings.h"
 #include "core/base/user_message.h"
 #include "core/base/version.h"
-#include "core/fertiliser/naehrstoffklassen.h"
-#include "gui/fertiliser/naehrstoffklassen_fenster.h"
 #include "gui/shell/field_list_panel.h"
 #include "gui/shell/mdi_child.h"
 
@@ -51,6 +49,9 @@ QMdiSubWindow* THaupt::addChild(MdiChild* child)
         lay->activate();
     QMdiSubWindow* sub = m_mdi->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // F1 in the window opens the chapter of the entry that opened it.
+    if (!m_openingAnchor.isEmpty())
+        sub->setProperty("kwHelpAnchor", m_openingAnchor);
     // Follow the child's caption so that FindChildWindow sees what the user sees.
     sub->setWindowTitle(child->windowTitle());
     connect(child, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
@@ -408,17 +409,6 @@ bool THaupt::eventFilter(QObject* watched, QEvent* ev)
         }
     }
     return QMainWindow::eventFilter(watched, ev);
-}
-
-void THaupt::openNaehrstoffklassen()
-{
-    TNaehrstoffklassen* table = naehrstoffklassen();
-    if (!table)
-        table = createNaehrstoffklassen();
-    if (!table)
-        return;
-    TNaehrstoffklassenFenster w(*table, this);
-    w.exec();
 }
 
 void THaupt::showInfo()

@@ -12,7 +12,8 @@
 //   lagerverwaltung W, psm_verwaltung W, bedarfsermittlung W, duengeplanung F, ausbringeliste W, hoftor W,
 //   betriebsbilanz W, einzelschlagbilanz F, humusbilanz W, tierausscheidungen W, liste.verpaechter W,
 //   anbauliste W, flaechenverz W, pachtvertraege W, rechner W, notiz W, einstellungen W, datensicherung W,
-//   hilfe W (help topic 101), checkliste W (Ctrl+F5).
+//   hilfe W (help topic 101), checkliste W (Ctrl+F5), naehrstoffklassen W (modal), basisdaten D (the basic
+//   data dialog of "&Neu", the tool button "Neuer Schlag" and the field menu's "Basisdaten").
 
 #include "gui/shell/haupt.h"
 
@@ -174,8 +175,7 @@ void THaupt::buildMenus()
     }
     addEntry(dng, QStringLiteral("BU-Übersicht"), QStringLiteral("bu_uebersicht"));
     addEntry(dng, QStringLiteral("BU Verlauf"), QStringLiteral("bu_verlauf"));
-    connect(dng->addAction(QStringLiteral("Nährstoff&klassen")), &QAction::triggered, this,
-            &THaupt::openNaehrstoffklassen);
+    addEntry(dng, QStringLiteral("Nährstoff&klassen"), QStringLiteral("naehrstoffklassen"));
 
     // ---- Flurverwaltung
     QMenu* flur = mb->addMenu(QStringLiteral("&Flurverwaltung"));
@@ -220,8 +220,8 @@ void THaupt::buildToolBar()
         a->setToolTip(hint);
         return a;
     };
-    connect(add(st->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Neuer Schlag")), &QAction::triggered, this,
-            &THaupt::openNewFieldDialog);
+    m_tbNeu = add(st->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Neuer Schlag"));
+    connect(m_tbNeu, &QAction::triggered, this, &THaupt::openNewFieldDialog);
     m_tbOeffnen = add(st->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("Schlag öffnen"));
     m_tbOeffnen->setEnabled(false);
     connect(m_tbOeffnen, &QAction::triggered, this, [this] { SetListMode(1); });

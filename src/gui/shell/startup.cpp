@@ -1,5 +1,4 @@
 #include "gui/shell/startup.h"
-#include "gui/shell/window_registry.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -313,7 +312,6 @@ int runKrumenwart(QApplication& app, const StartOptions& options)
     LogNewFile(QStringLiteral("Start Krumenwart"));
     loadGermanTranslations(app);
     CreateHilfslisten();
-    registerProgramWindows();
     int rc = 0;
     {
         // Declared first, released last: plug-in libraries go after the main window is gone.

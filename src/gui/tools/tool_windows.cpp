@@ -83,15 +83,15 @@ void openCheckArbeitsliste(THaupt& h)
 
 void registerToolWindows()
 {
-    THaupt::registerWindow(QStringLiteral("werkzeugfenster"), [](THaupt& h) {
+    THaupt::registerWindow(QStringLiteral("werkzeugfenster"), QStringLiteral("rechner-notiz"), [](THaupt& h) {
         formCalc(&h);
         notizen(&h);
     });
-    THaupt::registerWindow(QStringLiteral("rechner"), [](THaupt& h) { showTool(formCalc(&h)); });
-    THaupt::registerWindow(QStringLiteral("notiz"), [](THaupt& h) { showTool(notizen(&h)); });
-    THaupt::registerWindow(QStringLiteral("datensicherung"), openDatensicherung);
-    THaupt::registerWindow(QStringLiteral("einstellungen"), openEinstellungen);
-    THaupt::registerWindow(QStringLiteral("checkliste"), openCheckArbeitsliste);
+    THaupt::registerWindow(QStringLiteral("rechner"), QStringLiteral("rechner-notiz"), [](THaupt& h) { showTool(formCalc(&h)); });
+    THaupt::registerWindow(QStringLiteral("notiz"), QStringLiteral("rechner-notiz"), [](THaupt& h) { showTool(notizen(&h)); });
+    THaupt::registerWindow(QStringLiteral("datensicherung"), QStringLiteral("datensicherung"), openDatensicherung);
+    THaupt::registerWindow(QStringLiteral("einstellungen"), QStringLiteral("einstellungen"), openEinstellungen);
+    THaupt::registerWindow(QStringLiteral("checkliste"), QStringLiteral("checkliste"), openCheckArbeitsliste);
 }
 
 } // namespace kw

@@ -15,7 +15,7 @@
 #include "gui/evaluation/kombi_auswahl.h"
 #include "gui/evaluation/kostenverteilung_fenster.h"
 #include "gui/evaluation/vergleichen.h"
-#include "gui/shell/window_registry.h"
+#include "app/composition_root.h"
 
 #include <QAction>
 #include <QBarSeries>

@@ -17,7 +17,7 @@
 #include "gui/fertiliser/humus_bilanz.h"
 #include "gui/fertiliser/tierausscheidungen.h"
 #include "gui/shell/grid_basis.h"
-#include "gui/shell/window_registry.h"
+#include "app/composition_root.h"
 
 #include <QAction>
 #include <QComboBox>

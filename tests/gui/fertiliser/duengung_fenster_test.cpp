@@ -11,7 +11,7 @@
 #include "gui/fertiliser/duenge_bedarf_fenster.h"
 #include "gui/fertiliser/duenge_planung_fenster.h"
 #include "gui/fertiliser/erwartung_ernte_fenster.h"
-#include "gui/shell/window_registry.h"
+#include "app/composition_root.h"
 #include "../shell/haupt_test_support.h"
 
 #include <QAction>

@@ -18,7 +18,7 @@
 #include "gui/land/flurstueck_liste.h"
 #include "gui/land/land_fenster.h"
 #include "gui/land/pachtvertraege.h"
-#include "gui/shell/window_registry.h"
+#include "app/composition_root.h"
 #include "report/grid_report.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "gui/fieldcard/schlageingabe.h"
 #include "gui/controls/ex_stringgrid.h"
 #include "gui/shell/mdi_child.h"
-#include "gui/shell/window_registry.h"
+#include "app/composition_root.h"
 #include "../shell/haupt_test_support.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "core/lists/hilfslisten.h"
 #include "gui/lists/hilfsliste_base.h"
 #include "gui/lists/hilfslisten_fenster.h"
-#include "gui/shell/window_registry.h"
+#include "app/composition_root.h"
 #include "../shell/haupt_test_support.h"
 
 #include <QAction>

@@ -6,6 +6,7 @@
 #include "core/base/user_message.h"
 #include "core/store/multi_year_store.h"
 #include "gui/controls/ex_stringgrid.h"
+#include "gui/fieldcard/schlag_basis_dlg.h"
 #include "gui/shell/field_list_panel.h"
 #include "gui/shell/haupt.h"
 
@@ -52,6 +53,9 @@ protected:
             answers.pop_front();
             return r;
         });
+        // New fields and their basic data are entered in this dialog; other windows stay unregistered
+        // unless a test registers them.
+        registerSchlagBasisDlg();
         store = std::make_unique<tGesamt_Schlagdaten>();
         store->setDataDir(dir.path() + QLatin1Char('/'));
     }

@@ -4,7 +4,7 @@
 #include "gui/controls/num_edit.h"
 #include "gui/fieldcard/schlag_basis_dlg.h"
 #include "gui/shell/mdi_child.h"
-#include "gui/shell/window_registry.h"
+#include "app/composition_root.h"
 
 #include <QAction>
 #include <QDialog>
@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -97,7 +98,7 @@ TEST_F(HauptWindow, CommandsFollowTheirOpenersEverywhere)
         if (THaupt::hasOpener(id))
             continue; // built already: nothing to take back here
         int opened = 0;
-        THaupt::registerWindow(id, [&opened](THaupt&) { ++opened; });
+        THaupt::registerWindow(id, QStringLiteral("test"), [&opened](THaupt&) { ++opened; });
         ASSERT_NE(haupt->menuAction(id), nullptr);
         EXPECT_TRUE(haupt->menuAction(id)->isEnabled());
         if (c.tool) {
@@ -250,7 +251,7 @@ TEST_F(HauptWindow, NewFieldOffersTheParcelListOnceItExists)
     const bool had = THaupt::hasOpener(QStringLiteral("flurstuecke"));
     TSchlag5* opened = nullptr;
     if (!had)
-        THaupt::registerFieldWindow(QStringLiteral("flurstuecke"), [&opened](THaupt&, TSchlag5& f) { opened = &f; });
+        THaupt::registerFieldWindow(QStringLiteral("flurstuecke"), QStringLiteral("flurverwaltung"), [&opened](THaupt&, TSchlag5& f) { opened = &f; });
     answers = {MessageResult::Yes};
     QTimer::singleShot(0, [&] {
         auto* dlg = qobject_cast<TSchlagBasisDlg*>(QApplication::activeModalWidget());
@@ -559,7 +560,7 @@ TEST_F(HauptWindow, MenuTreeIsCompleteAndUnbuiltWindowsAreDisabled)
     haupt->refreshMenuOpeners();
     EXPECT_EQ(nachbau->isEnabled(), had);
     int opened = 0;
-    THaupt::registerWindow(QStringLiteral("test.window"), [&](THaupt&) { ++opened; });
+    THaupt::registerWindow(QStringLiteral("test.window"), QStringLiteral("test"), [&](THaupt&) { ++opened; });
     haupt->runMenuId(QStringLiteral("test.window"));
     EXPECT_EQ(opened, 1);
 }
@@ -685,6 +686,67 @@ TEST_F(HauptWindow, DeletingYearsShowsANeighbourAndTheLastOneLeavesAnEmptyYear)
     EXPECT_EQ(panel().dataRowCount(), 0);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Schlaege2023.dat"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Schlaege2025.dat"))));
+}
+
+// Every window reaches the main window through the registry of the composition root, each with the
+// handbook anchor F1 opens; every menu entry has its window, and the anchor follows the window in front.
+TEST_F(HauptWindow, EveryRegisteredWindowNamesItsHelpAnchor)
+{
+    registerProgramWindows();
+    const QRegularExpression anchorForm(QStringLiteral("^[a-z][a-z0-9-]*$"));
+    const QStringList ids = THaupt::registeredIds();
+    for (const char* id : {"fieldcard", "basisdaten", "naehrstoffklassen", "teilen", "flurstuecke", "anbauplan",
+                           "db.einzelschlag", "liste.fruechte", "rechner"})
+        EXPECT_TRUE(ids.contains(QString::fromLatin1(id))) << id;
+    for (const QString& id : ids) {
+        const QString anchor = THaupt::helpAnchor(id);
+        EXPECT_TRUE(anchorForm.match(anchor).hasMatch()) << id.toStdString() << " -> '" << anchor.toStdString() << "'";
+    }
+    EXPECT_EQ(THaupt::helpAnchor(QStringLiteral("fieldcard")), QStringLiteral("massnahmen"));
+    EXPECT_EQ(THaupt::helpAnchor(QStringLiteral("basisdaten")), QStringLiteral("schlaege"));
+    EXPECT_TRUE(THaupt::helpAnchor(QStringLiteral("keine.id")).isEmpty());
+
+    addYear(2024, kFarm);
+    openWindow(2024);
+    // Every menu entry opens a window, except the help, which the handbook brings.
+    for (QAction* a : haupt->findChildren<QAction*>()) {
+        const QString id = a->data().toString();
+        if (!id.isEmpty() && id != QLatin1String("hilfe")) {
+            EXPECT_TRUE(a->isEnabled()) << id.toStdString();
+        }
+    }
+    EXPECT_EQ(haupt->currentHelpAnchor(), QStringLiteral("schlaege"));
+    haupt->runMenuId(QStringLiteral("liste.fruechte"));
+    QApplication::processEvents();
+    ASSERT_EQ(haupt->childCount(), 1);
+    EXPECT_EQ(haupt->currentHelpAnchor(), QStringLiteral("hilfslisten"));
+    // A field card opened by double click carries the anchor of its chapter as well.
+    haupt->openFieldCard(*store->GetYear(2024)->at(0));
+    QApplication::processEvents();
+    EXPECT_EQ(haupt->currentHelpAnchor(), QStringLiteral("massnahmen"));
+    haupt->closeAllChildren();
+    QApplication::processEvents();
+
+    // The nutrient classes and the basic data open modally through the registry, with their anchors.
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        seen = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + haupt->currentHelpAnchor();
+        w->close();
+    });
+    haupt->menuAction(QStringLiteral("naehrstoffklassen"))->trigger();
+    EXPECT_EQ(seen, QStringLiteral("kw::TNaehrstoffklassenFenster bodenuntersuchung"));
+    seen.clear();
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TSchlagBasisDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        seen = dlg->windowTitle() + QLatin1Char('|') + haupt->currentHelpAnchor();
+        dlg->reject();
+    });
+    haupt->fieldBasisdaten(*store->GetYear(2024)->at(0));
+    EXPECT_EQ(seen, QStringLiteral("Basisdaten |schlaege"));
+    EXPECT_EQ(haupt->currentHelpAnchor(), QStringLiteral("schlaege"));
 }
 
 } // namespace

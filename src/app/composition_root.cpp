@@ -1,15 +1,17 @@
-#include "gui/shell/window_registry.h"
+#include "app/composition_root.h"
 
-#include "gui/fertiliser/bilanz_fenster.h"
-#include "gui/fertiliser/duengung_fenster.h"
 #include "gui/evaluation/evaluation_windows.h"
 #include "gui/evaluation/field_list_windows.h"
 #include "gui/evaluation/schlag_sammeldruck.h"
+#include "gui/fertiliser/bilanz_fenster.h"
+#include "gui/fertiliser/duengung_fenster.h"
+#include "gui/fertiliser/naehrstoffklassen_fenster.h"
 #include "gui/fieldcard/blaettern.h"
 #include "gui/fieldcard/sammeleingabe.h"
+#include "gui/fieldcard/schlag_basis_dlg.h"
 #include "gui/fieldcard/schlageingabe.h"
-#include "gui/land/land_fenster.h"
 #include "gui/fieldcard/schlagteilen.h"
+#include "gui/land/land_fenster.h"
 #include "gui/lists/hilfslisten_fenster.h"
 #include "gui/management/management_common.h"
 #include "gui/tools/tool_windows.h"
@@ -22,19 +24,22 @@ void registerProgramWindows()
     if (done)
         return;
     done = true;
-    registerHilfslistenWindows();
+    // Each family registers its windows with their menu ids and handbook anchors.
+    registerSchlagBasisDlg();
     registerFieldCardWindow();
-    registerDuengungWindows();
-    registerLandWindows();
-    registerToolWindows();
-    registerBalanceWindows();
-    registerManagementWindows();
-    registerEvaluationWindows();
-    registerSammeleingabe();
     registerSchlagteilen();
     registerBlaettern();
+    registerSammeleingabe();
+    registerHilfslistenWindows();
+    registerNaehrstoffklassenFenster();
+    registerDuengungWindows();
+    registerBalanceWindows();
+    registerEvaluationWindows();
     registerFieldListWindows();
     registerSchlagSammelDruck();
+    registerManagementWindows();
+    registerLandWindows();
+    registerToolWindows();
 }
 
 } // namespace kw
