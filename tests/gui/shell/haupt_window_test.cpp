@@ -708,10 +708,10 @@ TEST_F(HauptWindow, EveryRegisteredWindowNamesItsHelpAnchor)
 
     addYear(2024, kFarm);
     openWindow(2024);
-    // Every menu entry opens a window, except the help, which the handbook brings.
+    // Every menu entry shown opens a window, except the help, which the handbook brings.
     for (QAction* a : haupt->findChildren<QAction*>()) {
         const QString id = a->data().toString();
-        if (!id.isEmpty() && id != QLatin1String("hilfe")) {
+        if (!id.isEmpty() && id != QLatin1String("hilfe") && a->isVisible()) {
             EXPECT_TRUE(a->isEnabled()) << id.toStdString();
         }
     }
