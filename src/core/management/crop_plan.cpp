@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <cmath>
+#include <unordered_set>
 
 namespace kw {
 
@@ -34,6 +35,8 @@ std::span<const FieldDesc> toAnbau::fields() { return kFields; }
 
 void toAnbau::CopyColumn(int to, const toAnbau& o, int from)
 {
+    if (to < 1 || to > kPlanColumns || from < 1 || from > kPlanColumns)
+        return;
     setSpJahr(to, o.SpJahr(from));
     setSpWert(to, o.SpWert(from));
     setSpGeparkt(to, o.SpGeparkt(from));
@@ -404,6 +407,11 @@ PlanLoadResult TAnbauplanModel::LadenBytes(const QByteArray& bytes)
         if (body % qsizetype(toAnbau::Size) != 0)
             return fail(QStringLiteral("Dateigröße passt nicht zur Satzlänge %1").arg(toAnbau::Size));
         std::vector<toAnbau> recs(std::size_t(body / qsizetype(toAnbau::Size)));
+        // Keys of the rows as they will stand: a record whose field has no row yet becomes one, and a later
+        // record of the same field is merged into it and must fit the columns just like a built row.
+        std::unordered_set<quint32> keys;
+        for (const auto& row : rows_)
+            keys.insert((quint32(row->SchlagNr()) << 16) | quint32(row->Teil()));
         for (std::size_t i = 0; i < recs.size(); ++i) {
             toAnbau& a = recs[i];
             a.assign(bytes.constData() + 6 + i * toAnbau::Size);
@@ -415,9 +423,8 @@ PlanLoadResult TAnbauplanModel::LadenBytes(const QByteArray& bytes)
                     || a.raw[664 + 26 * std::size_t(c - 1)] > 25)
                     return fail(at + QStringLiteral("ungültiger Wert in Spalte %1").arg(c));
             const int d = 2 * (planYear_ - a.SpJahr(9));
-            for (const auto& row : rows_)
-                if (row->SchlagNr() == a.SchlagNr() && row->Teil() == a.Teil() && 9 + d < 1)
-                    return fail(at + QStringLiteral("die Planung von %1 liegt außerhalb der Spalten des Planjahres %2").arg(a.SpJahr(9)).arg(planYear_));
+            if (!keys.insert((quint32(a.SchlagNr()) << 16) | quint32(a.Teil())).second && 9 + d < 1)
+                return fail(at + QStringLiteral("die Planung von %1 liegt außerhalb der Spalten des Planjahres %2").arg(a.SpJahr(9)).arg(planYear_));
         }
         for (const toAnbau& a : recs) {
             const int d = 2 * (planYear_ - a.SpJahr(9));
@@ -433,6 +440,8 @@ PlanLoadResult TAnbauplanModel::LadenBytes(const QByteArray& bytes)
             }
             for (int c = 9; c <= kPlanColumns && c + d <= kPlanColumns; ++c)
                 row->CopyColumn(c, a, c + d);
+            // The merged row belongs to this plan year now; otherwise the next load would shift it again.
+            row->setSpJahr(9, planYear_);
         }
         SummeErmitteln();
         res.ok = true;
@@ -487,9 +496,11 @@ PlanLoadResult TAnbauplanModel::LadenBytes(const QByteArray& bytes)
     extra_.clear();
     RealitaetErstellen();
     for (const toAnbau& a : imported) {
+        // A row of the same field number and part counts as a match too: two rows of one key would merge
+        // into one when the saved plan is read again.
         bool matched = false;
         for (const auto& r : rows_)
-            if (up(r->Name()) == up(a.Name()) && r->Teil() == a.Teil())
+            if (r->Teil() == a.Teil() && (up(r->Name()) == up(a.Name()) || r->SchlagNr() == a.SchlagNr()))
                 matched = true;
         if (!matched)
             rows_.push_back(std::make_unique<toAnbau>(a));

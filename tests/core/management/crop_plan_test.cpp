@@ -262,3 +262,82 @@ TEST(CropPlan, WriteBackAnswers)
         }
     }
 }
+
+// Whatever plan file is accepted saves and reads back byte for byte; what cannot be placed is refused whole.
+TEST(CropPlan, AcceptedFilesRoundTripAndDuplicatesFitTheColumns)
+{
+    Farm farm;
+    rotation(farm);
+    auto rec = [](int nr, int teil, int year, const char* crop) {
+        toAnbau a;
+        a.setName(QStringLiteral("Schlag %1").arg(nr));
+        a.setSchlagNr(std::uint16_t(nr));
+        a.setTeil(std::uint16_t(teil));
+        a.setFlaeche(3);
+        for (int c = 1; c <= kPlanColumns; ++c) {
+            a.setSpJahr(c, year - 4 + (c - 1) / 2);
+            a.setSpFlaeche(c, 3);
+            a.setSpFrucht(c, QString::fromUtf8(crop));
+            a.setSpBelegt(c, true);
+        }
+        a.setSpJahr(9, year);
+        return a;
+    };
+    const toAnbau acker = [&] {
+        TAnbauplanModel m(farm.store);
+        m.Aufbauen(2020);
+        toAnbau a = *m.Zeile(0);
+        a.setSpJahr(9, 2018);
+        a.setSpFrucht(13, QStringLiteral("Roggen"));
+        return a;
+    }();
+    const struct {
+        const char* what;
+        std::vector<toAnbau> records;
+        bool ok;
+    } cases[] = {
+        // The fuzzer's find: the second record of a new field lies further ahead than the columns reach.
+        {"second record of a new field far ahead", {rec(40, 1, 2020, "Mais"), rec(40, 1, 2031, "Hafer")}, false},
+        {"second record of a new field at the edge", {rec(40, 1, 2020, "Mais"), rec(40, 1, 2024, "Hafer")}, true},
+        {"second record of a new field from the past", {rec(40, 1, 2020, "Mais"), rec(40, 1, 2016, "Hafer")}, true},
+        {"built row merged from an older plan", {acker}, true},
+        {"built row merged twice", {acker, acker, rec(1, 1, 2019, "Raps")}, true},
+        {"unknown field of another year", {rec(41, 2, 2025, "Dinkel")}, true},
+    };
+    for (const auto& c : cases) {
+        QByteArray file("V5.0.0");
+        for (const toAnbau& a : c.records)
+            file += a.toByteArray();
+        TAnbauplanModel m(farm.store);
+        m.Aufbauen(2020);
+        const QByteArray built = m.PlanBytes();
+        const PlanLoadResult r = m.LadenBytes(file);
+        ASSERT_EQ(r.ok, c.ok) << c.what << ": " << r.error.toStdString();
+        if (!r.ok) {
+            EXPECT_EQ(m.PlanBytes(), built) << c.what;
+            continue;
+        }
+        const QByteArray saved = m.PlanBytes();
+        TAnbauplanModel again(farm.store);
+        again.Aufbauen(2020);
+        ASSERT_TRUE(again.LadenBytes(saved).ok) << c.what;
+        EXPECT_EQ(again.PlanBytes(), saved) << c.what;
+    }
+
+    // A legacy plan naming a built field under another name is not added as a second row of the same key.
+    QByteArray legacy(497 * 2, '\0');
+    auto lrec = [&legacy](int i) { return Bytes(reinterpret_cast<std::uint8_t*>(legacy.data()) + i * 497, 497); };
+    setI16(lrec(0), 21, 2020);
+    setShortString(lrec(1), 0, 20, QStringLiteral("Umbenannt"));
+    setI16(lrec(1), 21, 1);
+    setI16(lrec(1), 25, 1);
+    TAnbauplanModel m(farm.store);
+    m.Aufbauen(2020);
+    ASSERT_TRUE(m.LadenBytes(legacy).ok);
+    EXPECT_EQ(m.Zeilen().size(), 3u);
+    const QByteArray saved = m.PlanBytes();
+    TAnbauplanModel again(farm.store);
+    again.Aufbauen(2020);
+    ASSERT_TRUE(again.LadenBytes(saved).ok);
+    EXPECT_EQ(again.PlanBytes(), saved);
+}
