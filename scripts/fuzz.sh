@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (sanitizers on, the core library instrumented too) and runs each
-# for the given number of seconds (default 60). Crashes and their inputs land in build-fuzz/fuzz-out/.
+# Builds the libFuzzer targets with clang (sanitizers on, the core library instrumented too), writes their
+# seed corpus with fuzz_seeds and runs each target for the given number of seconds (default 60), starting
+# from its seeds and the checked-in inputs of tests/fuzz/corpus/<target>/ (inputs that once broke it).
+# New inputs, crashes and a log per target land in build-fuzz/fuzz-out/<target>/; the closing figures of
+# every run are collected in build-fuzz/fuzz-out/summary.txt.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,6 +11,9 @@ build=${KW_FUZZ_BUILD_DIR:-$here/build-fuzz}
 seconds=${1:-60}
 shift || true
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/krumenwart-ccache}
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 if ! command -v clang++ >/dev/null; then
   echo "clang++ fehlt (apt-get install clang)" >&2
   exit 2
@@ -20,15 +26,37 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in "$here"/tests/fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" .cpp)"); done
 fi
-cmake --build "$build" -j "${KW_JOBS:-2}" --target "${targets[@]}"
+# Builds take turns with the other build folders of the machine (the lock of scripts/build.sh).
+lock=${KW_BUILD_LOCK:-/tmp/kw-script-build.lock}
+build_cmd=(cmake --build "$build" -j "${KW_JOBS:-2}" --target fuzz_seeds "${targets[@]}")
+if command -v flock >/dev/null 2>&1; then
+  flock "$lock" "${build_cmd[@]}"
+else
+  "${build_cmd[@]}"
+fi
+seeds="$build/fuzz-seeds"
+rm -rf "$seeds"
+"$build/fuzz_seeds" "$seeds"
+mkdir -p "$build/fuzz-out"
+summary="$build/fuzz-out/summary.txt"
 status=0
 for t in "${targets[@]}"; do
   out="$build/fuzz-out/$t"
-  mkdir -p "$out/corpus"
-  echo "== $t ($seconds s)"
-  if ! (cd "$out" && QT_QPA_PLATFORM=offscreen "$build/$t" -max_total_time="$seconds" -rss_limit_mb=4096 \
-        -artifact_prefix="$out/" corpus); then
-    echo "!! $t hat einen Fehler gefunden, Eingabe in $out/" >&2
+  mkdir -p "$out/corpus" "$seeds/$t"
+  dirs=("$out/corpus" "$seeds/$t")
+  [ -d "$here/tests/fuzz/corpus/$t" ] && dirs+=("$here/tests/fuzz/corpus/$t")
+  echo "== $t ($seconds s, Start: $(ls "$seeds/$t" | wc -l) Startdateien)"
+  rc=0
+  (cd "$out" && QT_QPA_PLATFORM=offscreen "$build/$t" -max_total_time="$seconds" -rss_limit_mb=4096 \
+      -print_final_stats=1 -artifact_prefix="$out/" "${dirs[@]}") >"$out/log.txt" 2>&1 || rc=$?
+  # The last status line of libFuzzer (#runs, cov, ft, corp) and the executions of the run.
+  last=$(grep -E '^#[0-9]+' "$out/log.txt" | tail -n 1 || true)
+  execs=$(grep -E 'stat::number_of_executed_units' "$out/log.txt" | awk '{print $2}' || true)
+  crash=$(ls "$out" | grep -E '^(crash|leak|timeout|oom)-' | wc -l)
+  line="$t: rc=$rc execs=${execs:-?} crash_files=$crash corpus_files=$(ls "$out/corpus" | wc -l) | $last"
+  echo "$line" | tee -a "$summary"
+  if [ "$rc" -ne 0 ]; then
+    echo "!! $t hat einen Fehler gefunden, Eingabe und Log in $out/" >&2
     status=1
   fi
 done

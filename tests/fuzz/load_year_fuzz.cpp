@@ -1,4 +1,4 @@
-// LoadYear on three year files cut from the input (or an old-format year when the first byte is odd),
+// LoadYear on three year files cut from the input (framing: flag byte, two 32-bit lengths) (or an old-format year when the first byte is odd),
 // followed by the work a window does on the loaded year.
 
 #include "core/store/harvest_year.h"
@@ -24,14 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString dir = base + QStringLiteral("/jahr");
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);
-    if (size < 5)
+    if (size < 9)
         return 0;
     const bool old = data[0] & 1;
-    // Two length bytes (in units of 64) split the rest into the fields, operations and parcels files.
-    std::size_t rest = size - 3;
-    const std::uint8_t* p = data + 3;
-    const std::size_t a = std::min<std::size_t>(rest, std::size_t(data[1]) * 64);
-    const std::size_t b = std::min<std::size_t>(rest - a, std::size_t(data[2]) * 64);
+    // Two little-endian 32-bit lengths split the rest into the fields, operations and parcels files.
+    auto len = [data](std::size_t at) {
+        return std::size_t(data[at]) | std::size_t(data[at + 1]) << 8 | std::size_t(data[at + 2]) << 16 | std::size_t(data[at + 3]) << 24;
+    };
+    const std::size_t rest = size - 9;
+    const std::uint8_t* p = data + 9;
+    const std::size_t a = std::min<std::size_t>(rest, len(1));
+    const std::size_t b = std::min<std::size_t>(rest - a, len(5));
     const int year = 2024;
     put(dir + "/" + (old ? kw::OldFieldsFileName(year) : kw::FieldsFileName(year)), p, a);
     put(dir + "/" + (old ? kw::OldOperationsFileName(year) : kw::OperationsFileName(year)), p + a, b);

@@ -91,9 +91,8 @@ LagerFileResult ParseLagerFile(const QByteArray& bytes)
     for (qsizetype i = 0; i < n; ++i) {
         const char* p = bytes.constData() + std::size_t(i) * kFileRecord;
         const QString at = QStringLiteral("Satz %1: ").arg(i + 1);
-        const std::uint16_t marker = std::uint16_t(std::uint8_t(p[0]) | (std::uint8_t(p[1]) << 8));
-        if (marker != kLagerMarker)
-            return damaged(at + QStringLiteral("unbekannte Satzkennung %1").arg(marker));
+        // The two bytes before a record mark its layout; older writers left other values there, and the
+        // record behind them is the same, so the marker is not checked (saving writes 40000 again).
         tLagerRecord rec;
         rec.assign(p + 2);
         const ConstBytes b = rec.bytes();
@@ -115,6 +114,18 @@ LagerFileResult ParseLagerFile(const QByteArray& bytes)
         r.records.push_back(rec);
     }
     return r;
+}
+
+QByteArray LagerFileBytes(const std::vector<tLagerRecord>& records)
+{
+    QByteArray out;
+    out.reserve(qsizetype(records.size() * kFileRecord));
+    for (const tLagerRecord& r : records) {
+        out.append(char(kLagerMarker & 0xFF));
+        out.append(char(kLagerMarker >> 8));
+        out += r.toByteArray();
+    }
+    return out;
 }
 
 LagerFileResult ReadLagerFile(const QString& path)
@@ -397,14 +408,11 @@ bool TErntelagerungModel::Abspeichern(QString* error)
 {
     const QString path = filePath();
     LogAblauf(QStringLiteral("[Erntelagerung] Abspeichern ") + path);
-    QByteArray out;
-    for (const auto& s : all_) {
-        if (s->alle)
-            continue;
-        out.append(char(kLagerMarker & 0xFF));
-        out.append(char(kLagerMarker >> 8));
-        out += s->rec.toByteArray();
-    }
+    std::vector<tLagerRecord> records;
+    for (const auto& s : all_)
+        if (!s->alle)
+            records.push_back(s->rec);
+    const QByteArray out = LagerFileBytes(records);
     MakeBackup(path);
     QString err;
     if (!writeFileAtomic(path, out, &err)) {

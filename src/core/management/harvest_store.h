@@ -90,6 +90,8 @@ struct LagerFileResult {
 };
 QString LagerFileName(int year);
 LagerFileResult ParseLagerFile(const QByteArray& bytes);
+// The file: every record preceded by the marker 40000.
+QByteArray LagerFileBytes(const std::vector<tLagerRecord>& records);
 LagerFileResult ReadLagerFile(const QString& path);
 
 // Sum of the entries' amounts in the unit of the last entry (dt without entries).
