@@ -100,8 +100,6 @@ TEST(HarvestStore, LineChoiceStoresAndTotals)
 TEST(HarvestStore, DamagedFilesAreRefusedWhole)
 {
     const QByteArray good = lagerRecord(QStringLiteral("Weizen"), QStringLiteral("Silo"), QString());
-    QByteArray badMarker = good;
-    badMarker[0] = 1;
     QByteArray badUnit = good;
     badUnit[2 + 111 + 33] = char(40);
     QByteArray nanTemp = good;
@@ -112,7 +110,7 @@ TEST(HarvestStore, DamagedFilesAreRefusedWhole)
     const struct {
         const char* what;
         QByteArray bytes;
-    } cases[] = {{"cut", good + good.left(100)}, {"marker", good + badMarker}, {"unit", badUnit}, {"NaN", nanTemp}, {"length", badLen}};
+    } cases[] = {{"cut", good + good.left(100)}, {"unit", badUnit}, {"NaN", nanTemp}, {"length", badLen}};
     for (const auto& c : cases) {
         Farm farm;
         TSchlag5* f = farm.field(2020, 1, QStringLiteral("Acker"), 5);
@@ -126,6 +124,37 @@ TEST(HarvestStore, DamagedFilesAreRefusedWhole)
         EXPECT_EQ(readBytes(path), c.bytes) << c.what;
     }
     EXPECT_FALSE(ParseLagerFile(good + good).damaged);
+}
+
+// The two bytes before a record are not checked: a record with another marker opens like any other and
+// is saved with 40000.
+TEST(HarvestStore, RecordWithAnotherMarkerIsReadAndSavedWith40000)
+{
+    Farm farm;
+    TSchlag5* f = farm.field(2020, 1, QStringLiteral("Acker"), 5);
+    harvest(farm, f, QStringLiteral("Weizen"), 0, 80, 5, QStringLiteral("Silo"));
+    QByteArray other = lagerRecord(QStringLiteral("Weizen"), QStringLiteral("Silo"), QStringLiteral("Raps"));
+    other[0] = char(0x01);
+    other[1] = char(0x00);
+    QByteArray zero = lagerRecord(QStringLiteral("Weizen"), QStringLiteral("Alt"), QStringLiteral("Hafer"));
+    zero[0] = zero[1] = char(0);
+    const QString path = farm.dir.filePath(QStringLiteral("Lager2020.DAT"));
+    writeBytes(path, other + zero);
+    ASSERT_FALSE(ParseLagerFile(other + zero).damaged);
+    TErntelagerungModel m(farm.store);
+    m.SetData(2020, QStringLiteral("Weizen"));
+    ASSERT_TRUE(m.Execute()) << m.Error().toStdString();
+    ASSERT_GE(m.CropStores().size(), 2u);
+    EXPECT_EQ(m.CropStores()[1]->rec.Vorher(), QStringLiteral("Raps"));
+    ASSERT_TRUE(m.Abspeichern());
+    const QByteArray file = readBytes(path);
+    ASSERT_EQ(file.size(), 2 * 989);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(std::uint8_t(file[i * 989]), 0x40) << i;
+        EXPECT_EQ(std::uint8_t(file[i * 989 + 1]), 0x9C) << i;
+    }
+    EXPECT_EQ(file.mid(2, 987), other.mid(2));
+    EXPECT_EQ(file.mid(989 + 2, 987), zero.mid(2));
 }
 
 TEST(HarvestSettlement, RowsEditsAndSave)
