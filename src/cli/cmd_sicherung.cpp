@@ -21,13 +21,17 @@ using namespace kw;
 // Questions answered from the options; messages go to stderr.
 class CliFragen final : public SicherungsFragen {
 public:
-    explicit CliFragen(bool replace) : m_replace(replace) {}
+    CliFragen(bool replace, bool restore) : m_replace(replace), m_restore(restore) {}
     ReplaceAnswer askReplace(const QString&) override { return m_replace ? ReplaceAnswer::All : ReplaceAnswer::No; }
+    // A backup goes on with the next file; a restore stops whole, so no year is restored without the others.
     FailureAnswer copyFailed(const QString& text) override
     {
         cli::err(text.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n'));
+        const QString why = text.section(QLatin1Char('\n'), 1).trimmed();
+        if (!why.isEmpty())
+            cli::err(why + QLatin1Char('\n'));
         failed = true;
-        return FailureAnswer::Skip;
+        return m_restore ? FailureAnswer::Stop : FailureAnswer::Skip;
     }
     void error(const QString& text) override
     {
@@ -40,6 +44,7 @@ public:
 
 private:
     bool m_replace;
+    bool m_restore;
 };
 
 QString programSettingsPath()
@@ -133,7 +138,7 @@ int run(const QStringList& args)
         }
     }
 
-    CliFragen fragen(opt.isSet(QStringLiteral("ersetzen")));
+    CliFragen fragen(opt.isSet(QStringLiteral("ersetzen")), restore);
     bool ok = true;
     if (!opt.isSet(QStringLiteral("nur-liste")))
         ok = ds.Start(fragen) && !fragen.failed;

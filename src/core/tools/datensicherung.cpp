@@ -2,6 +2,8 @@
 
 #include "core/base/log.h"
 #include "core/base/settings_store.h"
+#include "core/store/file_commit.h"
+#include "core/store/year_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,6 +119,27 @@ QString writeTemporaryCopy(const QString& source, const QString& folder, qint64*
     }
     out.close();
     return tmp;
+}
+
+// Keeps the file at target under its "~" name (a fresh copy renamed over it, never written through a link).
+// Without that copy the file must not be replaced: false, with the message shown.
+bool keepOldCopy(const QString& target, SicherungsFragen* ui)
+{
+    const QString old = OldCopyName(target);
+    LogDetail(QStringLiteral("Backup von ") + target + QStringLiteral(" anlegen"));
+    qint64 w = 0, s = 0;
+    QString why;
+    const QString oldTmp = writeTemporaryCopy(target, folderOf(target), &w, &s, &why);
+    if (oldTmp.isEmpty() || w != s || !renameOver(oldTmp, old, &why)) {
+        if (!oldTmp.isEmpty())
+            QFile::remove(oldTmp);
+        LogError(QStringLiteral("Backup anlegen ") + why);
+        tell(ui, QStringLiteral("Die bisherige Datei %1 konnte nicht als %2 aufbewahrt werden; sie wird nicht "
+                                "ersetzt.")
+                     .arg(QDir::toNativeSeparators(target), QFileInfo(old).fileName()));
+        return false;
+    }
+    return true;
 }
 
 enum class VerifyResult { Same, BlockSize, Content, Failed };
@@ -241,22 +264,8 @@ qint64 CopyVerified(const QString& source, const QString& target, bool verify, b
             if (t.open(QIODevice::ReadWrite))
                 t.setFileTime(src.lastModified(), QFileDevice::FileModificationTime);
         }
-        if (saveOld && targetExists) {
-            const QString old = OldCopyName(target);
-            LogDetail(QStringLiteral("Backup von ") + target + QStringLiteral(" anlegen"));
-            qint64 w = 0, s = 0;
-            const QString oldTmp = writeTemporaryCopy(target, folderOf(target), &w, &s, &why);
-            if (oldTmp.isEmpty() || w != s || !renameOver(oldTmp, old, &why)) {
-                if (!oldTmp.isEmpty())
-                    QFile::remove(oldTmp);
-                // Without the copy of the former file it is not replaced.
-                LogError(QStringLiteral("Backup anlegen ") + why);
-                tell(ui, QStringLiteral("Die bisherige Datei %1 konnte nicht als %2 aufbewahrt werden; sie wird nicht "
-                                        "ersetzt.")
-                             .arg(QDir::toNativeSeparators(target), QFileInfo(old).fileName()));
-                return -1;
-            }
-        }
+        if (saveOld && targetExists && !keepOldCopy(target, ui))
+            return -1;
         if (!renameOver(tmp, target, &why)) {
             LogError(QStringLiteral("[Copyfile] ") + why);
             tell(ui, failText);
@@ -382,9 +391,51 @@ bool Datensicherung::IsMasterFileName(const QString& name)
     return names.contains(name.toUpper());
 }
 
+QStringList Datensicherung::involvedFolders() const
+{
+    QStringList dirs{m_daten};
+    if (!SameFolder(m_hilfslisten, m_daten))
+        dirs << m_hilfslisten;
+    // A restore reads the backup folder as a data folder.
+    if (Richtung == Ruecksicherung && !m_pfad.isEmpty())
+        dirs << m_pfad;
+    return dirs;
+}
+
+QString Datensicherung::RecoverPending(bool* hadPending)
+{
+    if (hadPending)
+        *hadPending = false;
+    QStringList problems;
+    for (const QString& dir : involvedFolders()) {
+        if (dir.isEmpty() || !QFileInfo(dir).isDir())
+            continue;
+        const QStringList traces = QDir(dir).entryList(
+            {QLatin1String(kCommitListName), QStringLiteral("*") + QLatin1String(kCommitNewSuffix), QStringLiteral("*") + QLatin1String(kCommitOldSuffix)},
+            QDir::Files | QDir::Hidden);
+        if (traces.isEmpty())
+            continue;
+        if (hadPending)
+            *hadPending = true;
+        LogAblauf(QStringLiteral("[Datensicherung] abgebrochener Speichervorgang in ") + dir);
+        // Exactly what loading the store does: finish a commit whose list stands, undo a rollback list, drop
+        // temporaries without a list.
+        const QStringList unresolved = RecoverCommit(dir);
+        if (!unresolved.isEmpty())
+            problems << QStringLiteral("Im Ordner %1 ist ein abgebrochener Speichervorgang nicht abgeschlossen (%2). Bitte zuerst "
+                                       "die Datei %3 pr\u00FCfen; es wird nichts \u00FCbertragen.")
+                            .arg(QDir::toNativeSeparators(dir), unresolved.join(QStringLiteral(", ")), QLatin1String(kCommitListName));
+    }
+    for (const QString& p : problems)
+        LogError(QStringLiteral("[Datensicherung] ") + p);
+    return problems.join(QLatin1Char('\n'));
+}
+
 void Datensicherung::BuildFileList()
 {
     LogAblauf(QStringLiteral("[Datensicherung] Dateiliste aufbauen. Letzte Sicherung: ") + LetzteSicherung);
+    // A save cut off by a crash is finished or undone first, so the list shows what loading would see.
+    m_pending = RecoverPending();
     Dateien.clear();
     const QString src = source();
     collect(src, QStringLiteral("KRUMWART.INI"), Dateien);
@@ -452,6 +503,29 @@ bool Datensicherung::Start(SicherungsFragen& ui, const QDateTime& now)
         Abgebrochen = true;
         return false;
     }
+    {
+        bool hadPending = false;
+        m_pending = RecoverPending(&hadPending);
+        if (!m_pending.isEmpty()) {
+            ui.error(m_pending);
+            Abgebrochen = true;
+            return false;
+        }
+        if (hadPending) {
+            // The recovery changed files since the list was built: list again, keeping the marks made.
+            QStringList marked;
+            for (const SicherungsDatei& d : Dateien)
+                if (d.Markiert)
+                    marked << d.path();
+            QStringList known;
+            for (const SicherungsDatei& d : Dateien)
+                known << d.path();
+            BuildFileList();
+            for (SicherungsDatei& d : Dateien)
+                if (known.contains(d.path()))
+                    d.Markiert = marked.contains(d.path());
+        }
+    }
     if (backup && !QDir().mkpath(m_pfad)) {
         ui.error(QStringLiteral("Der Sicherungsordner %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(m_pfad)));
         LogError(QStringLiteral("[Datensicherung] Start : Ordner nicht angelegt ") + m_pfad);
@@ -459,12 +533,26 @@ bool Datensicherung::Start(SicherungsFragen& ui, const QDateTime& now)
         return false;
     }
     bool replaceAll = false;
+    m_restore.clear();
+    auto stopFrom = [this](std::size_t first) {
+        for (std::size_t j = first; j < Dateien.size(); ++j)
+            if (Dateien[j].Markiert && Dateien[j].Status.isEmpty())
+                Dateien[j].Status = QStringLiteral("abgebrochen");
+        m_restore.clear();
+        Abgebrochen = true;
+    };
     try {
         for (std::size_t i = 0; i < Dateien.size(); ++i) {
             SicherungsDatei& d = Dateien[i];
             if (!d.Markiert)
                 continue;
-            const QString target = targetFolderFor(d) + d.Name;
+            QString target = targetFolderFor(d) + d.Name;
+            if (!backup) {
+                // The data folder matches names without regard to case; a restore replaces the file it finds.
+                const QString found = FindDataFile(targetFolderFor(d), d.Name);
+                if (!found.isEmpty())
+                    target = found;
+            }
             d.Ziel = target;
             const QFileInfo tf(target);
             if (!replaceAll && (tf.exists() || tf.isSymLink())) {
@@ -472,10 +560,8 @@ bool Datensicherung::Start(SicherungsFragen& ui, const QDateTime& now)
                     QStringLiteral("Die Datei %1  existiert bereits.\r\n Wollen Sie diese durch die Datei %2  ersetzen?")
                         .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(d.path())));
                 if (a == ReplaceAnswer::Cancel) {
-                    for (std::size_t j = i; j < Dateien.size(); ++j)
-                        if (Dateien[j].Markiert)
-                            Dateien[j].Status = QStringLiteral("abgebrochen");
-                    Abgebrochen = true;
+                    // A restore has written nothing yet: every file it read is dropped as well.
+                    stopFrom(backup ? i : 0);
                     return false;
                 }
                 if (a == ReplaceAnswer::No) {
@@ -484,6 +570,24 @@ bool Datensicherung::Start(SicherungsFragen& ui, const QDateTime& now)
                 }
                 if (a == ReplaceAnswer::All)
                     replaceAll = true;
+            }
+            if (!backup) {
+                // Read now, written below in one commit per folder.
+                for (;;) {
+                    QString why;
+                    if (readForRestore(d, &why))
+                        break;
+                    const FailureAnswer a = restoreFailed(ui, d, why);
+                    if (a == FailureAnswer::Retry)
+                        continue;
+                    if (a == FailureAnswer::Stop) {
+                        // Nothing is written yet: the files read so far are dropped as well.
+                        stopFrom(0);
+                        return false;
+                    }
+                    break;
+                }
+                continue;
             }
             for (;;) {
                 const bool hadTarget = QFileInfo::exists(target);
@@ -509,15 +613,14 @@ bool Datensicherung::Start(SicherungsFragen& ui, const QDateTime& now)
                 if (a == FailureAnswer::Retry)
                     continue;
                 if (a == FailureAnswer::Stop) {
-                    for (std::size_t j = i + 1; j < Dateien.size(); ++j)
-                        if (Dateien[j].Markiert)
-                            Dateien[j].Status = QStringLiteral("abgebrochen");
-                    Abgebrochen = true;
+                    stopFrom(i + 1);
                     return false;
                 }
                 break;
             }
         }
+        if (!backup && !commitRestore(ui))
+            return false;
     } catch (const std::exception& e) {
         LogError((backup ? QStringLiteral("Fehler beim Sichern ") : QStringLiteral("Fehler beim R\u00FCcksichern "))
                  + QString::fromLocal8Bit(e.what()));
@@ -531,6 +634,141 @@ bool Datensicherung::Start(SicherungsFragen& ui, const QDateTime& now)
         LogAblauf(QStringLiteral("[Datensicherung] %1 Dateien zur\u00FCckgespeichert.").arg(Uebertragen));
     }
     ui.information(Meldung);
+    return true;
+}
+
+FailureAnswer Datensicherung::restoreFailed(SicherungsFragen& ui, SicherungsDatei& d, const QString& why)
+{
+    LogError(QStringLiteral("[Datensicherung] ") + d.path() + QStringLiteral(": ") + why);
+    d.Status = QStringLiteral("fehlgeschlagen");
+    d.Bytes = -1;
+    const QString text = QStringLiteral("-1 Datei ") + d.Name + QStringLiteral(" konnte nicht geschrieben werden.");
+    LogError(text);
+    return ui.copyFailed(text + QStringLiteral("\n\r") + why);
+}
+
+bool Datensicherung::readForRestore(SicherungsDatei& d, QString* why)
+{
+    const QFileInfo src(d.path());
+    if (src.isSymLink() || !src.isFile()) {
+        *why = QStringLiteral("Die Datei %1 ist keine gew\u00F6hnliche Datei und wird nicht kopiert.").arg(QDir::toNativeSeparators(d.path()));
+        return false;
+    }
+    const QFileInfo tgt(d.Ziel);
+    if ((tgt.exists() || tgt.isSymLink()) && (tgt.isSymLink() || !tgt.isFile())) {
+        *why = QStringLiteral("Das Ziel %1 ist eine Verkn\u00FCpfung oder keine gew\u00F6hnliche Datei und wird nicht \u00FCberschrieben.")
+                   .arg(QDir::toNativeSeparators(d.Ziel));
+        return false;
+    }
+    QFile f(d.path());
+    if (!f.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("Fehler beim Kopieren der Datei ") + d.Name + QStringLiteral(": ") + f.errorString();
+        return false;
+    }
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError || data.size() != f.size()) {
+        *why = QStringLiteral("Fehler beim Kopieren der Datei ") + d.Name;
+        return false;
+    }
+    for (auto it = m_restore.begin(); it != m_restore.end(); ++it)
+        if (it->index == std::size_t(&d - Dateien.data())) {
+            m_restore.erase(it);
+            break;
+        }
+    m_restore.push_back({std::size_t(&d - Dateien.data()), QFileInfo(d.Ziel).absolutePath(), std::move(data), src.lastModified()});
+    return true;
+}
+
+bool Datensicherung::commitRestore(SicherungsFragen& ui)
+{
+    // One commit per target folder (the data folder and, when separate, the master-data folder): a kill or a
+    // fault leaves every file of the folder all old or all new.
+    QStringList folders;
+    for (const RestoreItem& r : m_restore)
+        if (!folders.contains(r.folder))
+            folders << r.folder;
+    for (const QString& folder : folders) {
+        std::vector<RestoreItem*> items;
+        for (RestoreItem& r : m_restore)
+            if (r.folder == folder)
+                items.push_back(&r);
+        for (;;) {
+            QString why;
+            if (commitFolder(folder, items, ui, &why))
+                break;
+            const QString text = QStringLiteral("Die R\u00FCcksicherung in den Ordner %1 konnte nicht geschrieben werden; keine Datei "
+                                                "dieses Ordners wurde ersetzt.")
+                                     .arg(QDir::toNativeSeparators(folder));
+            LogError(text + QStringLiteral(" ") + why);
+            for (RestoreItem* r : items) {
+                Dateien[r->index].Status = QStringLiteral("fehlgeschlagen");
+                Dateien[r->index].Bytes = -1;
+            }
+            const FailureAnswer a = ui.copyFailed(
+                text + QStringLiteral("\n\r") + why + QStringLiteral("\n\r")
+                + QStringLiteral("Pr\u00FCfen Sie, ob noch ausreichend Platz auf dem Datentr\u00E4ger zur Verf\u00FCgung steht."));
+            if (a == FailureAnswer::Retry)
+                continue;
+            if (a == FailureAnswer::Stop) {
+                m_restore.clear();
+                Abgebrochen = true;
+                return false;
+            }
+            break;
+        }
+    }
+    m_restore.clear();
+    return true;
+}
+
+bool Datensicherung::commitFolder(const QString& folder, const std::vector<RestoreItem*>& items, SicherungsFragen& ui, QString* why)
+{
+    // The former files are kept under their "~" names first; without that copy nothing is replaced.
+    std::vector<bool> existed;
+    for (RestoreItem* r : items) {
+        const QString target = Dateien[r->index].Ziel;
+        const bool had = QFileInfo(target).isFile();
+        existed.push_back(had);
+        if (had && !keepOldCopy(target, &ui)) {
+            *why = QStringLiteral("Die bisherige Datei %1 konnte nicht aufbewahrt werden.").arg(QDir::toNativeSeparators(target));
+            return false;
+        }
+    }
+    FileCommit commit(folder);
+    for (RestoreItem* r : items)
+        if (!commit.stage(QFileInfo(Dateien[r->index].Ziel).fileName(), r->data)) {
+            *why = commit.error();
+            return false;
+        }
+    if (!commit.commit()) {
+        *why = commit.error();
+        return false;
+    }
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        RestoreItem* r = items[k];
+        SicherungsDatei& d = Dateien[r->index];
+        QString verifyWhy;
+        LogAblauf(QStringLiteral("Verify ") + d.Name);
+        if (compareFiles(d.path(), d.Ziel, &verifyWhy) != VerifyResult::Same) {
+            LogError(QStringLiteral("[Copyfile] Verify ") + d.path() + QStringLiteral(" / ") + verifyWhy);
+            tell(&ui, QStringLiteral("Fehler beim Kopieren der Datei ") + d.Name);
+            d.Status = QStringLiteral("fehlgeschlagen");
+            d.Bytes = -1;
+            continue;
+        }
+        {
+            QFile t(d.Ziel);
+            if (t.open(QIODevice::ReadWrite))
+                t.setFileTime(r->modified, QFileDevice::FileModificationTime);
+        }
+        LogDetail(QStringLiteral("[Datensicherung] ") + d.path() + QStringLiteral(" -> ") + d.Ziel
+                  + QStringLiteral(" / %1 Byte").arg(r->data.size()));
+        d.Status = QStringLiteral("kopiert");
+        d.Bytes = r->data.size();
+        if (existed[k])
+            d.AlteKopie = OldCopyName(d.Ziel);
+        ++Uebertragen;
+    }
     return true;
 }
 

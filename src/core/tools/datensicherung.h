@@ -98,12 +98,36 @@ public:
 
     // Copies every marked file. For a backup LetzteSicherung becomes now (in memory; the caller stores it).
     // Returns false when the transfer was stopped before its end.
+    // A restore writes the files of each target folder in one commit: a kill or a fault leaves them all old
+    // or all new. Both directions first finish or undo a save cut off in the folders they read or write,
+    // exactly as loading the store does, and refuse when that is not possible.
     bool Start(SicherungsFragen& ui, const QDateTime& now = QDateTime::currentDateTime());
 
+    // Finishes or undoes a cut-off save in the data, master-data and (for a restore) backup folder. Returns
+    // the German message why a transfer is refused, empty when every folder is consistent; hadPending tells
+    // whether anything was left of a save.
+    QString RecoverPending(bool* hadPending = nullptr);
+    // The refusal found by the last BuildFileList (empty: none).
+    QString Ausstehend() const { return m_pending; }
+
 private:
+    struct RestoreItem {
+        std::size_t index; // into Dateien
+        QString folder;
+        QByteArray data;
+        QDateTime modified;
+    };
+    QStringList involvedFolders() const;
+    bool readForRestore(SicherungsDatei& d, QString* why);
+    FailureAnswer restoreFailed(SicherungsFragen& ui, SicherungsDatei& d, const QString& why);
+    bool commitRestore(SicherungsFragen& ui);
+    bool commitFolder(const QString& folder, const std::vector<RestoreItem*>& items, SicherungsFragen& ui, QString* why);
+
     QString m_daten;
     QString m_hilfslisten;
     QString m_pfad;
+    QString m_pending;
+    std::vector<RestoreItem> m_restore;
 };
 
 } // namespace kw

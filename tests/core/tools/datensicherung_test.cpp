@@ -3,13 +3,19 @@
 // folder, links and one folder spelled two ways.
 
 #include "core/base/log.h"
+#include "core/store/file_commit.h"
 #include "core/tools/datensicherung.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <deque>
 #include <gtest/gtest.h>
+#include <map>
+#include <unistd.h>
 
 using namespace kw;
 
@@ -340,4 +346,213 @@ TEST_F(BackupTest, CopyKeepsTimeAndSettingsKeepTheFolder)
     EXPECT_EQ(ds.Sicherungspfad(), QStringLiteral("/media/stick/"));
     ds.setSicherungspfad(QStringLiteral("D:\\Sicherung"));
     EXPECT_EQ(ds.Sicherungspfad(), QStringLiteral("D:/Sicherung/"));
+}
+
+// ---- a save cut off by a kill, and a restore killed half way ----------------------------------------------
+
+namespace {
+
+const QByteArray kCommitHead("KW-SCHREIBVORGANG 1\n");
+
+// The year files before and after a three-file save, and a data folder left as a kill leaves it: the list
+// written, the fields file of 2005 already swapped in, the operations of 2005 and the new year 2006 still
+// temporaries. mode "VOR" finishes on loading, "ZURUECK" (a rollback cut off) undoes.
+struct CutOffSave {
+    std::map<QString, QByteArray> oldFiles{{"Schlaege2004.dat", "S2004"}, {"Schlaege2005.dat", "S2005"}, {"Arbeiten2005.DAT", "A2005"}};
+    std::map<QString, QByteArray> newFiles{{"Schlaege2004.dat", "S2004"},
+                                           {"Schlaege2005.dat", "S2005-neu"},
+                                           {"Arbeiten2005.DAT", "A2005-neu"},
+                                           {"Schlaege2006.dat", "S2006-neu"}};
+
+    void leaveIn(const QString& dir, const char* mode) const
+    {
+        for (const auto& [name, bytes] : oldFiles)
+            put(dir + name, bytes);
+        QFile::rename(dir + "Schlaege2005.dat", dir + "Schlaege2005.dat" + kCommitOldSuffix);
+        put(dir + "Schlaege2005.dat", newFiles.at("Schlaege2005.dat"));
+        put(dir + "Arbeiten2005.DAT" + kCommitNewSuffix, newFiles.at("Arbeiten2005.DAT"));
+        put(dir + "Schlaege2006.dat" + kCommitNewSuffix, newFiles.at("Schlaege2006.dat"));
+        put(dir + kCommitListName, kCommitHead + mode + "\n= Schlaege2005.dat\n= Arbeiten2005.DAT\n+ Schlaege2006.dat\n");
+    }
+};
+
+// The year files of dir (names ending in .dat, any case), without "~" copies and commit traces.
+std::map<QString, QByteArray> yearFilesOf(const QString& dir)
+{
+    std::map<QString, QByteArray> out;
+    for (const QString& n : QDir(dir).entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden))
+        out[n] = get(QDir(dir).filePath(n));
+    return out;
+}
+
+QStringList commitTraces(const QString& dir)
+{
+    return QDir(dir).entryList({QStringLiteral("*.kwneu"), QStringLiteral("*.kwalt"), QLatin1String(kCommitListName)},
+                               QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+TEST_F(BackupTest, ACutOffSaveIsFinishedOrUndoneBeforeEitherDirection)
+{
+    const CutOffSave save;
+    for (const char* mode : {"VOR", "ZURUECK"}) {
+        const bool forward = std::string(mode) == "VOR";
+        const auto& want = forward ? save.newFiles : save.oldFiles;
+        // Backup: the copy holds the state loading would see, never the half state.
+        QDir(daten).removeRecursively();
+        QDir(sicherung).removeRecursively();
+        QDir().mkpath(daten);
+        save.leaveIn(daten, mode);
+        Datensicherung ds = make();
+        ds.markAll(true);
+        ScriptedFragen ui;
+        ASSERT_TRUE(ds.Start(ui)) << mode;
+        EXPECT_TRUE(commitTraces(daten).isEmpty()) << mode;
+        EXPECT_TRUE(commitTraces(sicherung).isEmpty()) << mode;
+        EXPECT_EQ(yearFilesOf(sicherung), want) << mode;
+        EXPECT_EQ(yearFilesOf(daten), want) << mode;
+
+        // Restore over a data folder with a cut-off save: the save is settled first, so nothing of it is
+        // finished later over the restored files.
+        std::map<QString, QByteArray> backup{{"Schlaege2004.dat", "B2004"}, {"Schlaege2005.dat", "B2005"}, {"Arbeiten2005.DAT", "BA2005"}};
+        QDir(daten).removeRecursively();
+        QDir().mkpath(daten);
+        save.leaveIn(daten, mode);
+        for (const auto& [name, bytes] : backup)
+            put(sicherung + name, bytes);
+        QFile::remove(sicherung + "Schlaege2006.dat");
+        Datensicherung back = make(Datensicherung::Ruecksicherung);
+        back.markAll(true);
+        ScriptedFragen ui2;
+        ui2.replies = {ReplaceAnswer::All};
+        ASSERT_TRUE(back.Start(ui2)) << mode;
+        EXPECT_EQ(back.Uebertragen, 3) << mode;
+        EXPECT_TRUE(commitTraces(daten).isEmpty()) << mode;
+        auto expected = backup;
+        if (forward)
+            expected["Schlaege2006.dat"] = "S2006-neu";
+        EXPECT_EQ(yearFilesOf(daten), expected) << mode;
+        EXPECT_EQ(get(daten + "Schlaege2005.~at"), want.at("Schlaege2005.dat")) << mode << ": the settled file is kept as ~ copy";
+        EXPECT_TRUE(RecoverCommit(daten).isEmpty());
+        EXPECT_EQ(yearFilesOf(daten), expected) << mode << ": loading changes nothing afterwards";
+    }
+
+    // A list that cannot be carried out refuses both directions with a German message; nothing is copied.
+    QDir(daten).removeRecursively();
+    QDir(sicherung).removeRecursively();
+    QDir().mkpath(daten);
+    QDir().mkpath(sicherung);
+    save.leaveIn(daten, "VOR");
+    put(daten + kCommitListName, "Unsinn\n");
+    for (int richtung : {int(Datensicherung::Sicherung), int(Datensicherung::Ruecksicherung)}) {
+        put(sicherung + "Schlaege2004.dat", "B2004");
+        Datensicherung ds = make(richtung);
+        ds.markAll(true);
+        EXPECT_FALSE(ds.Ausstehend().isEmpty());
+        ScriptedFragen ui;
+        ui.replies = {ReplaceAnswer::All};
+        EXPECT_FALSE(ds.Start(ui));
+        EXPECT_TRUE(ds.Abgebrochen);
+        ASSERT_EQ(ui.errors.size(), 1);
+        EXPECT_TRUE(ui.errors[0].contains(QLatin1String(kCommitListName))) << ui.errors[0].toStdString();
+        EXPECT_EQ(get(daten + "Schlaege2004.dat"), QByteArray("S2004"));
+        EXPECT_EQ(get(sicherung + "Schlaege2004.dat"), QByteArray("B2004"));
+        EXPECT_EQ(ds.Uebertragen, 0);
+    }
+}
+
+TEST_F(BackupTest, ARestoreThatCannotReadOneYearFileRestoresNone)
+{
+    put(sicherung + "Schlaege2005.dat", "B2005");
+    put(sicherung + "Arbeiten2005.DAT", "BA2005");
+    Datensicherung ds = make(Datensicherung::Ruecksicherung);
+    ds.markAll(true);
+    QFile::remove(sicherung + "Arbeiten2005.DAT"); // gone between listing and start
+    ScriptedFragen ui;
+    ui.replies = {ReplaceAnswer::All};
+    ui.onFailure = FailureAnswer::Stop;
+    EXPECT_FALSE(ds.Start(ui));
+    EXPECT_EQ(get(daten + "Schlaege2005.dat"), QByteArray("S2005"));
+    EXPECT_EQ(get(daten + "Arbeiten2005.DAT"), QByteArray("A2005"));
+    EXPECT_EQ(ds.Uebertragen, 0);
+}
+
+// Run by KilledRestore in a child process: restores every file of the backup folder and kills itself at
+// the given step of the commit.
+TEST(BackupRestoreChild, RestoreAndDie)
+{
+    const QString daten = qEnvironmentVariable("KW_RESTORE_CHILD_DATA");
+    if (daten.isEmpty())
+        GTEST_SKIP() << "only as child of KilledRestore";
+    const int killAt = qEnvironmentVariableIntValue("KW_RESTORE_CHILD_KILL");
+    int n = 0;
+    setCommitFaultHook([&](CommitStep, const QString&) {
+        if (n++ == killAt)
+            ::kill(::getpid(), SIGKILL);
+        return false;
+    });
+    Datensicherung ds(daten, daten);
+    ds.Richtung = Datensicherung::Ruecksicherung;
+    ds.setSicherungspfad(qEnvironmentVariable("KW_RESTORE_CHILD_BACKUP"));
+    ds.BuildFileList();
+    ds.markAll(true);
+    ScriptedFragen ui;
+    ui.replies = {ReplaceAnswer::All};
+    ds.Start(ui);
+    setCommitFaultHook({});
+}
+
+TEST_F(BackupTest, KilledRestoreLeavesEveryYearAllOldOrAllNew)
+{
+    const std::map<QString, QByteArray> oldFiles{{"Schlaege2004.dat", "S2004"}, {"Schlaege2005.dat", "S2005"}, {"Arbeiten2005.DAT", "A2005"}, {"Maschinen.dat", "MAS"}};
+    const std::map<QString, QByteArray> newFiles{{"Schlaege2004.dat", "B2004"}, {"Schlaege2005.dat", "B2005"}, {"Arbeiten2005.DAT", "BA2005"},
+                                                 {"Maschinen.dat", "BMAS"}, {"Schlaege2006.dat", "B2006"}};
+    for (const auto& [name, bytes] : newFiles)
+        put(sicherung + name, bytes);
+    auto reset = [&] {
+        QDir(daten).removeRecursively();
+        QDir().mkpath(daten);
+        for (const auto& [name, bytes] : oldFiles)
+            put(daten + name, bytes);
+    };
+    // The steps of one restore's commit.
+    reset();
+    int steps = 0;
+    setCommitFaultHook([&](CommitStep, const QString&) {
+        ++steps;
+        return false;
+    });
+    {
+        Datensicherung ds = make(Datensicherung::Ruecksicherung);
+        ds.markAll(true);
+        ScriptedFragen ui;
+        ui.replies = {ReplaceAnswer::All};
+        ASSERT_TRUE(ds.Start(ui));
+    }
+    setCommitFaultHook({});
+    ASSERT_GT(steps, 5);
+    int sawOld = 0, sawNew = 0;
+    for (int k = 0; k <= steps; ++k) {
+        reset();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KW_RESTORE_CHILD_DATA"), daten);
+        env.insert(QStringLiteral("KW_RESTORE_CHILD_BACKUP"), sicherung);
+        env.insert(QStringLiteral("KW_RESTORE_CHILD_KILL"), QString::number(k));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BackupRestoreChild.RestoreAndDie")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const std::string where = "killed at step " + std::to_string(k);
+        EXPECT_EQ(child.exitStatus(), k < steps ? QProcess::CrashExit : QProcess::NormalExit) << where;
+        // What the next start does before loading.
+        EXPECT_TRUE(RecoverCommit(daten).isEmpty()) << where;
+        EXPECT_TRUE(commitTraces(daten).isEmpty()) << where;
+        const auto now = yearFilesOf(daten);
+        const bool isNew = now == newFiles;
+        EXPECT_TRUE(isNew || now == oldFiles) << where << ": mixed years";
+        (isNew ? sawNew : sawOld)++;
+    }
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
 }
