@@ -1,5 +1,6 @@
 #include "core/tools/calc_engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kw {
@@ -16,24 +17,20 @@ double numberOf(const QString& text)
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
-// The shortest general form, cut to nine characters by dropping decimals only: a value whose integer
-// digits alone need more room keeps all of them.
+// The shortest general form cut (never rounded) to nine characters: 2/3 shows 0.6666666, and 99999999.9
+// keeps its integer part as 99999999. Cutting only drops decimals: a value whose integer digits alone need
+// more room keeps all of them, and a point left at the end goes too.
 QString variableText(double value)
 {
     QString t = QString::number(value, 'g', 15);
     if (t.size() <= kVariableWidth || t.contains(QLatin1Char('e')))
         return t;
     const qsizetype point = t.indexOf(QLatin1Char('.'));
-    const qsizetype intLen = point < 0 ? t.size() : point;
-    if (intLen >= kVariableWidth - 1)
-        return QString::number(value, 'f', 0);
-    t = QString::number(value, 'f', int(kVariableWidth - intLen - 1));
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
+    if (point < 0)
+        return t;
+    t.truncate(std::max<qsizetype>(kVariableWidth, point));
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
     if (t == QLatin1String("-0"))
         t = QStringLiteral("0");
     return t;

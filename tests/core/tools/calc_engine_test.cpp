@@ -48,7 +48,11 @@ TEST(CalcEngine, KeySequences)
         {"7 + 5 C", "0", {}},
         {"2 / 3 =", "0.6667", {"/  3;0.6667", "=;0.6667"}, CalcEngine::Decimals::Four},
         {"1234567890 * 10 =", "12345678900", {}, CalcEngine::Decimals::Variable},
-        {"2 / 3 =", "0.6666667", {}, CalcEngine::Decimals::Variable},
+        // Variable mode cuts to nine characters, never rounds, and never cuts integer digits.
+        {"2 / 3 =", "0.6666666", {}, CalcEngine::Decimals::Variable},
+        {"2 +/- / 3 =", "-0.666666", {}, CalcEngine::Decimals::Variable},
+        {"99999999.9 + 0 =", "99999999", {}, CalcEngine::Decimals::Variable},
+        {"123456.789 + 0 =", "123456.78", {}, CalcEngine::Decimals::Variable},
         {"1 / 8 =", "0.125", {}, CalcEngine::Decimals::Variable},
         // The sign key keeps the shown value as the next operand.
         {"5 +/- + 3 =", "-2.00", {}},
