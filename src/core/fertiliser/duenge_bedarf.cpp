@@ -101,7 +101,8 @@ QString BedarfZellText(const TBedarfItem& r, int c)
     case bsPlus: return r.HasField() ? QStringLiteral(" +") : QString();
     case bsNBedarf: return r.CropCells ? i5(r.NBedarf()) : QString();
     case bsZuAbschlag:
-        return r.Frucht && r.Erwartet() > 0 ? QString::asprintf("%5.0f", double(r.ZuAbschlag())) : QString();
+        // A loaded row whose crop has left the list keeps its stored values: shown as "Düngebedarf" counts them.
+        return (r.Frucht ? r.Erwartet() > 0 : r.BedarfShown) ? QString::asprintf("%5.0f", double(r.ZuAbschlag())) : QString();
     case bsNMin: return i5(r.NMin());
     case bsHumus4: return r.Humus() > 4.0 ? QStringLiteral("-20") : QString();
     case bsVorZw: return i5(r.VorZwFrucht());

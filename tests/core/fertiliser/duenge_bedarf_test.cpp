@@ -527,5 +527,31 @@ TEST(BedarfDatei, SaveWritesRowsAndLoadRecomputesKeepingStoredValues)
     EXPECT_EQ(BedarfFileBytes(l.rows), BedarfFileBytes(b.rows));
 }
 
+// A loaded row whose crop has since left the crop list shows every stored value it counts, the
+// "Zu-/Abschlag" among them.
+TEST(BedarfDatei, RowOfACropNoLongerListedShowsItsStoredSurcharge)
+{
+    FarmFixture farm;
+    farm.crop(QStringLiteral("Weizen"), 230);
+    farm.field(2024, 7, QStringLiteral("A"), 2, QStringLiteral("Weizen"));
+    resetProgramSettings();
+    auto b = BerechneBedarf(farm.store, 2024, farm.crops, nullptr, silent());
+    ASSERT_EQ(b.rows.size(), 1u);
+    b.rows[0].setErwartet(80);
+    BerechneZeile(b.rows[0]);
+    b.rows[0].setZuAbschlag(-12);
+    b.rows[0].setDuengebedarf(218);
+    BedarfFile l = ReadBedarfBytes(BedarfFileBytes(b.rows), 2024);
+    ASSERT_TRUE(l.ok);
+    FarmFixture other; // a crop list without wheat
+    other.crop(QStringLiteral("Raps"), 200);
+    NachLaden(l.rows, farm.store, 2024, other.crops);
+    ASSERT_EQ(l.rows.size(), 1u);
+    EXPECT_EQ(l.rows[0].Frucht, nullptr);
+    EXPECT_EQ(BedarfZellText(l.rows[0], bsDuengebedarf), QStringLiteral("  218"));
+    EXPECT_EQ(BedarfZellText(l.rows[0], bsZuAbschlag), QStringLiteral("  -12"));
+    EXPECT_EQ(BedarfZellText(l.rows[0], bsErwartet), QStringLiteral(" 80.0"));
+}
+
 } // namespace
 } // namespace kw
