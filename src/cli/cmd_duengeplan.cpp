@@ -131,6 +131,7 @@ int run(const QStringList& args)
         return rc;
     PlanPrompts prompts;
     prompts.error = [](const QString& t) { cli::sayLine(t); };
+    prompts.warning = [](const QString& t) { cli::sayLine(t); };
     TDuengePlan plan(*farm.store, farm.lists.Fruechte,
                      farm.lists.Duenger, farm.dataDir, farm.listsDir, prompts);
     if (!plan.Oeffne(nr, teil, year)) {

@@ -92,9 +92,11 @@ PlanFile ReadPlanBytes(const QByteArray& data)
     if (rest > 0) {
         out.ok = false;
         out.tail = data.right(rest);
-        out.error = QStringLiteral("Die Datei DUENGEPLAN.DAT endet mitten in einem Datensatz (%1 Bytes \u00FCbrig); "
-                                   "die vollst\u00E4ndigen Pl\u00E4ne wurden gelesen.")
-                        .arg(rest);
+        out.error = QStringLiteral("Die Datei DUENGEPLAN.DAT ist besch\u00E4digt: sie endet mitten in einem Datensatz (%1 Bytes "
+                                   "\u00FCbrig). Die %2 vollst\u00E4ndigen Pl\u00E4ne wurden gelesen; der unvollst\u00E4ndige Rest "
+                                   "bleibt beim Speichern unver\u00E4ndert am Dateiende erhalten.")
+                        .arg(rest)
+                        .arg(n);
     }
     return out;
 }
@@ -141,7 +143,10 @@ PlanFile ReadPlanFile(const QString& dir)
             + QStringLiteral(" konnte nicht gelesen werden: ") + f.errorString();
         return out;
     }
-    return ReadPlanBytes(f.readAll());
+    PlanFile out = ReadPlanBytes(f.readAll());
+    if (!out.ok)
+        out.error.replace(PlanFileName(), QDir::toNativeSeparators(path));
+    return out;
 }
 
 void MergePlan(std::vector<TDuengePlanRecord>& records, const TDuengePlanRecord& plan)
@@ -277,6 +282,7 @@ PlanPrompts PlanPrompts::standard()
 {
     PlanPrompts p;
     p.error = [](const QString& t) { showUserMessage(MessageKind::Error, t); };
+    p.warning = [](const QString& t) { showUserMessage(MessageKind::Warning, t); };
     return p;
 }
 
@@ -689,6 +695,13 @@ int TDuengePlan::Laden()
         LogError(QStringLiteral("Duengeplan einlesen : ") + file.error);
     if (file.unreadable)
         return -1;
+    if (!file.ok) {
+        // Damaged but read: the user learns which file and what of it was kept.
+        if (prompts_.warning)
+            prompts_.warning(file.error);
+        else if (prompts_.error)
+            prompts_.error(file.error);
+    }
     const TDuengePlanRecord* r = FindPlan(file.records, SchlagNr, Teil, Jahr);
     if (!r)
         return 0;
@@ -762,6 +775,10 @@ AusbringListe BerechneAusbringListe(const tGesamt_Schlagdaten& store, const QStr
         out.ok = false;
         out.error = QStringLiteral("Es wurden keine Planungsdaten gefunden!\n") + file.error;
         return out;
+    }
+    if (!file.ok) {
+        LogError(QStringLiteral("Duengeplan einlesen : ") + file.error);
+        out.error = file.error;
     }
     QSet<QString> names;
     const TOSchlaege* jahr = store.GetYear(year);

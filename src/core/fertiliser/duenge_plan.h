@@ -158,6 +158,7 @@ struct PlanZeile {
 
 struct PlanPrompts {
     std::function<void(const QString&)> error;   // error box
+    std::function<void(const QString&)> warning; // warning box (a damaged plan file: what was kept)
     static PlanPrompts standard();
 };
 
@@ -249,7 +250,7 @@ struct AusbringZeile {
 };
 struct AusbringListe {
     bool ok = true;
-    QString error;
+    QString error;                       // with ok: a damaged plan file, what was read of it
     QStringList Duenger;                 // fertilisers of the year's plans, sorted, without duplicates
     std::vector<AusbringZeile> Zeilen;
     double SummeFlaeche = 0, SummeGesamt = 0;

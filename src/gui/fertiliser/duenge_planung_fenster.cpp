@@ -695,6 +695,8 @@ bool TDPlanSumme::JahrLesen()
         closeDocument();
         return false;
     }
+    if (!l.error.isEmpty())
+        showUserMessage(MessageKind::Warning, l.error);
     const QSignalBlocker block(Duenger);
     const QString old = Duenger->currentText();
     Duenger->clear();

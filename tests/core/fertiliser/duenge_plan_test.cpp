@@ -377,6 +377,42 @@ TEST_F(Plan, SpreadingList)
     EXPECT_EQ(AusbringJahr(2024), 2024);
 }
 
+// A plan file cut in the middle of a record is read as far as it is whole, and the user is told which file
+// and what was kept: the plan window through its warning, the spreading list through its text.
+TEST_F(Plan, DamagedPlanFileIsShownNamingTheFileAndWhatWasKept)
+{
+    feld(2024);
+    {
+        auto p = make();
+        ASSERT_TRUE(p.Oeffne(5, 1, 2024));
+        ASSERT_TRUE(p.SetzeDuenger(0, QStringLiteral("KAS")));
+        ASSERT_TRUE(p.Speichern());
+    }
+    const QString path = QDir(dir.path()).filePath(PlanFileName());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(100, 'x'));
+    }
+    QStringList warnings;
+    PlanPrompts prompts;
+    prompts.error = [this](const QString& t) { errors << t; };
+    prompts.warning = [&warnings](const QString& t) { warnings << t; };
+    TDuengePlan p(farm.store, farm.crops, farm.duenger, dir.path(), dir.path(), prompts);
+    ASSERT_TRUE(p.Oeffne(5, 1, 2024));
+    EXPECT_TRUE(p.Gespeichert) << "the whole plan is read";
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QDir::toNativeSeparators(path))) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("100 Bytes"))) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("Die 1 vollst\u00E4ndigen Pl\u00E4ne wurden gelesen"))) << warnings[0].toStdString();
+    EXPECT_TRUE(errors.isEmpty());
+
+    const AusbringListe l = BerechneAusbringListe(farm.store, dir.path(), 2024);
+    EXPECT_TRUE(l.ok);
+    EXPECT_EQ(l.Duenger, QStringList{QStringLiteral("KAS")});
+    EXPECT_TRUE(l.error.contains(QDir::toNativeSeparators(path))) << l.error.toStdString();
+}
+
 TEST_F(Plan, SpreadingListWithoutFile)
 {
     const AusbringListe l = BerechneAusbringListe(farm.store, dir.path(), 2024);
