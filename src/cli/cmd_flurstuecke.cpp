@@ -65,13 +65,16 @@ int run(const QStringList& args)
         liste.SetSchlag(*f);
         L::Frage frage = liste.Pruefen();
         QJsonObject o;
-        if (adopt && frage != L::Frage::Keine) {
+        if (adopt) {
+            // The window's OK answering "Nein": the sum becomes the area, within the tolerance without a question.
+            const double before = f->Flaeche();
             QString fehler;
-            if (liste.Uebernehmen(store, &fehler) != L::Ergebnis::Gespeichert) {
+            if (liste.Abspeichern(store, [](L::Frage) { return L::Antwort::Nein; }, nullptr, &fehler) != L::Ergebnis::Gespeichert) {
                 cli::err(fehler + QLatin1Char('\n'));
                 rc = cli::ExitData;
             } else {
-                o.insert(QStringLiteral("Uebernommen"), true);
+                if (f->Flaeche() != before)
+                    o.insert(QStringLiteral("Uebernommen"), true);
                 frage = liste.Pruefen();
             }
         }

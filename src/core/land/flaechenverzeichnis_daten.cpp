@@ -250,12 +250,8 @@ int TFlaechenverzeichnisDaten::Compare(const QStringList& a, const QStringList& 
 {
     if (col < 0 || col >= a.size() || col >= b.size())
         return 0;
-    bool pad = false;
-    if (col >= 1 && col <= 3)
-        pad = numeric;
-    else if (col == 4 || col == 5 || col == 7 || col == 9 || (col >= 11 && col <= 16))
-        pad = true;
-    const int c = CompareCellTexts(a[col], b[col], pad);
+    const bool number = col == 4 || col == 5 || col == 7 || col == 9 || (col >= 11 && col <= 16);
+    const int c = number ? CompareCellNumbers(a[col], b[col]) : CompareCellTexts(a[col], b[col], col >= 1 && col <= 3 && numeric);
     if (c != 0 || a[col].isEmpty())
         return c;
     if (col == 0 || col == 3)

@@ -157,8 +157,9 @@ int TFlurAnbauFruchtDaten::Compare(const QStringList& a, const QStringList& b, i
 {
     if (col < 0 || col >= a.size() || col >= b.size())
         return 0;
-    const bool pad = (col >= 1 && col <= 3) ? numeric : (col >= 4 && col <= 6);
-    return CompareCellTexts(a[col], b[col], pad);
+    if (col >= 4 && col <= 6)
+        return CompareCellNumbers(a[col], b[col]);
+    return CompareCellTexts(a[col], b[col], col >= 1 && col <= 3 && numeric);
 }
 
 } // namespace kw

@@ -142,7 +142,10 @@ int TFlurStueckListeDaten::Compare(const QStringList& a, const QStringList& b, i
 {
     if (col < 0 || col >= a.size() || col >= b.size())
         return 0;
-    const bool pad = col >= 2 && col <= 6 && (col == 5 || col == 6 || numeric);
+    // Areas and the element type by value, so 4 ha come before 10 ha in both sort modes.
+    if (col >= 4 && col <= 7)
+        return CompareCellNumbers(a[col], b[col]);
+    const bool pad = col >= 2 && col <= 3 && numeric;
     return CompareCellTexts(a[col], b[col], pad);
 }
 
@@ -231,6 +234,17 @@ TFlurStueckListeDaten::Ergebnis TFlurStueckListeDaten::Uebernehmen(tGesamt_Schla
     }
     flaeche_ = flaeche;
     return Ergebnis::Gespeichert;
+}
+
+TFlurStueckListeDaten::Ergebnis TFlurStueckListeDaten::Abspeichern(tGesamt_Schlagdaten& store, const std::function<Antwort(Frage)>& ask,
+                                                                  Frage* frage, QString* fehler)
+{
+    const Frage f = Pruefen();
+    if (frage)
+        *frage = f;
+    if (f != Frage::Keine && ask && ask(f) != Antwort::Nein)
+        return Ergebnis::WeiterBearbeiten;
+    return Uebernehmen(store, fehler);
 }
 
 FlaechenpruefungErgebnis Flaechenpruefung(const std::vector<toFlur*>& jahresFluren, const FlurEingabe& e)

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,7 +24,9 @@ public:
     static constexpr double kToleranz = 0.00005;
 
     enum class Frage { Keine, ZuWenig, ZuViel };
-    enum class Ergebnis { Gespeichert, SchlagFehlt, SpeichernFehlgeschlagen };
+    enum class Ergebnis { Gespeichert, SchlagFehlt, SpeichernFehlgeschlagen, WeiterBearbeiten };
+    // The answer to the question of Pruefen: Ja / Abbrechen keep the list open, Nein adopts the sum.
+    enum class Antwort { Ja, Nein, Abbrechen };
 
     TFlurStueckListeDaten();
     ~TFlurStueckListeDaten();
@@ -72,6 +75,12 @@ public:
     // field found again by year, number and part, and saves that year. Nothing else of the field is
     // touched. On a failure the error text is set and the list keeps its state.
     Ergebnis Uebernehmen(tGesamt_Schlagdaten& store, QString* fehler = nullptr);
+    // Saving as the window's OK and "krumenwart-cli flurstuecke --uebernehmen" do it: the question (asked
+    // only when the remainder lies outside the tolerance), then, unless the answer keeps the list open
+    // (WeiterBearbeiten), the sum is adopted as the field's area and the year saved. A remainder within the
+    // tolerance is adopted without a question. frage receives the question asked (Keine when none).
+    Ergebnis Abspeichern(tGesamt_Schlagdaten& store, const std::function<Antwort(Frage)>& ask, Frage* frage = nullptr,
+                         QString* fehler = nullptr);
 
 private:
     std::vector<std::unique_ptr<toFlur>> rows_;

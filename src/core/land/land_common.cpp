@@ -118,6 +118,33 @@ QStringList LandTable::headings() const
     return h;
 }
 
+namespace {
+bool leadingNumber(const QString& text, double* v)
+{
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    while (end < t.size() && (t[end].isDigit() || t[end] == QLatin1Char('.') || t[end] == QLatin1Char(',')
+                              || (end == 0 && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))))
+        ++end;
+    QString n = t.left(end);
+    n.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    *v = n.toDouble(&ok);
+    return ok;
+}
+} // namespace
+
+int CompareCellNumbers(const QString& a, const QString& b)
+{
+    double x = 0, y = 0;
+    const bool hx = leadingNumber(a, &x), hy = leadingNumber(b, &y);
+    if (hx != hy)
+        return hx ? 1 : -1;
+    if (!hx)
+        return CompareCellTexts(a, b, true);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
 std::vector<int> ShownColumns(const std::vector<int>& map, const std::vector<int>& fallback)
 {
     const std::vector<int>& m = map.size() == fallback.size() ? map : fallback;

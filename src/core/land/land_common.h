@@ -38,6 +38,10 @@ QString ParcelKey(const QString& gemarkung, const QString& flur, const QString& 
 // The register grids' comparison of two cell texts: with `pad` the shorter text first gets leading
 // blanks up to the longer one's length (so "9" sorts before "10"); -1, 0 or 1.
 int CompareCellTexts(const QString& a, const QString& b, bool pad);
+// Compares two cells of a number column by their values (a leading number, the unit or currency behind it
+// ignored), so 4 ha sorts before 10 ha in either sort mode; a cell without a number ("", "-") comes first;
+// -1, 0 or 1.
+int CompareCellNumbers(const QString& a, const QString& b);
 
 // Names of the landscape element types 1 to 5 in the area register ("Hecken, Knicks" ...); empty else.
 QString LandscapeElementName(int leArt);

@@ -278,20 +278,25 @@ void TFlurStueckListe::SetNumericSort(bool on)
 bool TFlurStueckListe::Abspeichern()
 {
     takeGridOrder();
-    const L::Frage frage = m_daten.Pruefen();
-    if (frage != L::Frage::Keine) {
-        const MessageResult r = showUserMessage(MessageKind::Confirmation, L::FrageText(frage), MessageButtons::YesNoCancel);
-        if (r != MessageResult::No) {
-            m_grid->setFocus();
-            if (frage == L::Frage::ZuWenig && r == MessageResult::Yes) {
-                m_grid->SetRow(m_grid->RowCount() - 1);
-                DatenEingabe();
-            }
-            return false;
-        }
-    }
+    L::Antwort antwort = L::Antwort::Nein;
+    L::Frage frage = L::Frage::Keine;
     QString fehler;
-    switch (m_daten.Uebernehmen(*m_store, &fehler)) {
+    const L::Ergebnis ergebnis = m_daten.Abspeichern(
+        *m_store,
+        [&antwort](L::Frage f) {
+            const MessageResult r = showUserMessage(MessageKind::Confirmation, L::FrageText(f), MessageButtons::YesNoCancel);
+            antwort = r == MessageResult::No ? L::Antwort::Nein : r == MessageResult::Yes ? L::Antwort::Ja : L::Antwort::Abbrechen;
+            return antwort;
+        },
+        &frage, &fehler);
+    switch (ergebnis) {
+    case L::Ergebnis::WeiterBearbeiten:
+        m_grid->setFocus();
+        if (frage == L::Frage::ZuWenig && antwort == L::Antwort::Ja) {
+            m_grid->SetRow(m_grid->RowCount() - 1);
+            DatenEingabe();
+        }
+        return false;
     case L::Ergebnis::Gespeichert:
         updateFooter();
         SetModified(false);

@@ -191,6 +191,8 @@ TEST_F(FlaechenverzeichnisTest, SortRules)
     EXPECT_GT(V::Compare(row("G", "1", "9", ""), row("G", "1", "10", ""), 2, false), 0);
     // Areas always compare as numbers.
     EXPECT_LT(V::Compare(row("G", "1", "1", "9.50"), row("G", "1", "1", "10.00"), 4, false), 0);
+    EXPECT_LT(V::Compare(row("G", "1", "1", "4.00"), row("G", "1", "1", "10.00"), 4, true), 0);
+    EXPECT_GT(V::Compare(row("G", "1", "1", "10.00"), row("G", "1", "1", "4.00"), 4, false), 0);
     // Ties on Gemarkung go to Flur, then to Flurstück.
     EXPECT_LT(V::Compare(row("G", "2", "1", ""), row("G", "10", "1", ""), 0, true), 0);
     EXPECT_LT(V::Compare(row("G", "1", "2", ""), row("G", "1", "10", ""), 0, true), 0);

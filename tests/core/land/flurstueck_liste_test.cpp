@@ -143,6 +143,28 @@ TEST_F(FlurstueckListeTest, CellsAndSort)
     EXPECT_LT(L::Compare(a, b, 5, false), 0);
 }
 
+// Every number column of the parcel list sorts by value in both sort modes: 4 ha before 10 ha.
+TEST_F(FlurstueckListeTest, NumberColumnsSortByValueInBothModes)
+{
+    auto small = makeShare(2024, 3, 1, {"G", "1", "7", "FB1", 4, 0, 2, 4, false, ""});
+    auto large = makeShare(2024, 3, 2, {"G", "1", "8", "FB1", 10, 0, 10, 10.5, false, ""});
+    auto usedSmall = makeShare(2024, 3, 3, {"G", "1", "9", "FB1", 10, 4});
+    auto usedLarge = makeShare(2024, 3, 4, {"G", "1", "9", "FB1", 10, 10});
+    for (int d : {2, 4}) {
+        const QStringList a = L::Cells(*small, d), b = L::Cells(*large, d);
+        const QStringList ua = L::Cells(*usedSmall, d), ub = L::Cells(*usedLarge, d);
+        for (bool numeric : {false, true}) {
+            const std::string where = "decimals " + std::to_string(d) + (numeric ? " numeric" : " alphanumeric");
+            EXPECT_LT(L::Compare(a, b, 4, numeric), 0) << where << " gesamt";
+            EXPECT_LT(L::Compare(ua, ub, 5, numeric), 0) << where << " genutzt";
+            EXPECT_LT(L::Compare(a, b, 6, numeric), 0) << where << " LE-Art";
+            EXPECT_LT(L::Compare(a, b, 7, numeric), 0) << where << " LandEl.";
+            EXPECT_GT(L::Compare(b, a, 4, numeric), 0) << where;
+            EXPECT_LT(L::Compare(a, ua, 5, numeric), 0) << where << " an empty cell first";
+        }
+    }
+}
+
 TEST(Flaechenpruefung, Cases)
 {
     // The year holds two shares of parcel G/1/7 (total 4 ha): 3 ha and 0.5 ha used.
@@ -187,3 +209,45 @@ TEST(Flaechenpruefung, Cases)
 }
 
 } // namespace
+
+// The saving path of the window and the command: a question only outside the tolerance; "Nein" and no
+// question adopt the sum, "Ja" and "Abbrechen" keep the list open and the field unchanged.
+TEST_F(FlurstueckListeTest, SavingAsksOnlyOutsideTheToleranceAndAdoptsTheSum)
+{
+    const struct {
+        double area;
+        L::Antwort answer;
+        bool asked;
+        L::Ergebnis result;
+        double areaAfter;
+    } cases[] = {
+        {4.00003, L::Antwort::Ja, false, L::Ergebnis::Gespeichert, 4.0},
+        {3.99996, L::Antwort::Ja, false, L::Ergebnis::Gespeichert, 4.0},
+        {4.5, L::Antwort::Nein, true, L::Ergebnis::Gespeichert, 4.0},
+        {4.5, L::Antwort::Ja, true, L::Ergebnis::WeiterBearbeiten, 4.5},
+        {3.5, L::Antwort::Abbrechen, true, L::Ergebnis::WeiterBearbeiten, 3.5},
+    };
+    for (const auto& c : cases) {
+        tGesamt_Schlagdaten store(&callbacks);
+        store.setDataDir(dir.path());
+        auto y = std::make_unique<TOSchlaege>(&callbacks);
+        y->Jahr = 2024;
+        addField(*y, 1, "Koppel", "Weizen", c.area, {{"G", "1", "7", "FB", 4, 4}});
+        TOSchlaege* year = store.AddYear(std::move(y));
+        L l;
+        l.SetSchlag(*year->at(0));
+        bool asked = false;
+        L::Frage frage = L::Frage::Keine;
+        const L::Ergebnis r = l.Abspeichern(
+            store,
+            [&](L::Frage) {
+                asked = true;
+                return c.answer;
+            },
+            &frage);
+        EXPECT_EQ(asked, c.asked) << c.area;
+        EXPECT_EQ(frage != L::Frage::Keine, c.asked) << c.area;
+        EXPECT_EQ(r, c.result) << c.area;
+        EXPECT_DOUBLE_EQ(year->at(0)->Flaeche(), c.areaAfter) << c.area;
+    }
+}

@@ -161,6 +161,36 @@ TEST_F(LandCliTest, ParcelListAdoptsTheSum)
     EXPECT_EQ(cli(args({QStringLiteral("--schlag"), QStringLiteral("neun")})).code, 2);
 }
 
+// A remainder within the tolerance (±0.00005 ha) is squared without a question, by the command as by the
+// window: both go through one saving path.
+TEST_F(LandCliTest, ParcelListAdoptsASumWithinTheTolerance)
+{
+    const QString dir = tmp.filePath(QStringLiteral("toleranz"));
+    QDir().mkpath(dir);
+    {
+        tGesamt_Schlagdaten store;
+        store.setDataDir(dir);
+        auto y = std::make_unique<TOSchlaege>();
+        y->Jahr = 2024;
+        test::addField(*y, 1, "Koppel", "Weizen", 4.00003, {{"G", "1", "7", "FB", 4, 4}});
+        test::addField(*y, 2, "Anger", "Raps", 3, {{"G", "1", "8", "FB", 3, 3}});
+        store.AddYear(std::move(y));
+        ASSERT_TRUE(store.SaveYear(2024));
+    }
+    const QStringList args{QStringLiteral("flurstuecke"), QStringLiteral("--data"), dir, QStringLiteral("--year"),
+                           QStringLiteral("2024"), QStringLiteral("--settings"), settings};
+    CliResult r = cli(args + QStringList{QStringLiteral("--uebernehmen")});
+    ASSERT_EQ(r.code, 0) << r.err.constData();
+    QJsonArray fields = r.json().value(QStringLiteral("Schlaege")).toArray();
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_TRUE(fields[0].toObject().value(QStringLiteral("Uebernommen")).toBool());
+    EXPECT_FALSE(fields[1].toObject().contains(QStringLiteral("Uebernommen"))) << "a square field changes nothing";
+    r = cli(args);
+    fields = r.json().value(QStringLiteral("Schlaege")).toArray();
+    EXPECT_EQ(fields[0].toObject().value(QStringLiteral("Flaeche")).toDouble(), 4.0);
+    EXPECT_EQ(fields[0].toObject().value(QStringLiteral("Restflaeche")).toDouble(), 0.0);
+}
+
 TEST_F(LandCliTest, BadArguments)
 {
     EXPECT_EQ(cli(base("pacht")).code, 2); // no lessor

@@ -207,6 +207,20 @@ TEST_F(PachtTest, CropListSort)
     EXPECT_LT(A::Compare(r("9", ""), r("10", ""), 2, true), 0);
     EXPECT_GT(A::Compare(r("9", ""), r("10", ""), 2, false), 0);
     EXPECT_LT(A::Compare(r("", "95.00"), r("", "100.00"), 6, false), 0);
+    // Areas and rent by value in both modes, whatever their texts: 4 before 10, "-" (no rent) first.
+    auto cells = [](double gesamt, double genutzt, double pacht) {
+        AnbauZeile z;
+        z.GesamtFlaeche = gesamt;
+        z.Flaeche = genutzt;
+        z.Pacht = pacht;
+        return A::Cells(z, 4);
+    };
+    for (bool numeric : {false, true}) {
+        EXPECT_LT(A::Compare(cells(4, 4, 4), cells(10, 10, 10), 4, numeric), 0);
+        EXPECT_LT(A::Compare(cells(4, 4, 4), cells(10, 10, 10), 5, numeric), 0);
+        EXPECT_LT(A::Compare(cells(4, 4, 4), cells(10, 10, 10), 6, numeric), 0);
+        EXPECT_LT(A::Compare(cells(4, 4, 0), cells(4, 4, 4), 6, numeric), 0);
+    }
 }
 
 } // namespace
