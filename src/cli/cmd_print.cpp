@@ -182,10 +182,9 @@ int run(const QStringList& args)
     }
     const FieldReportKind kind = opt.isSet(QStringLiteral("chronologisch")) ? FieldReportKind::Chr : FieldReportKind::Art;
     if (opt.isSet(QStringLiteral("pdf"))) {
-        std::vector<PreparedReport> docs;
-        docs.reserve(fields.size());
-        for (TSchlag5* f : fields)
-            docs.push_back(FieldRecordReport(*f, kind, columns.widths, columns.positions, ro).prepare());
+        // One document: every field, page numbers counted across.
+        const std::vector<PreparedReport> docs = PrepareFieldReports(std::vector<const TSchlag5*>(fields.begin(), fields.end()),
+                                                                     kind, columns.widths, columns.positions, ro);
         if (!writeReportsPdf(docs, opt.get(QStringLiteral("pdf")), &error)) {
             cli::err(error + QLatin1Char('\n'));
             return cli::ExitData;

@@ -782,17 +782,33 @@ ReportTemplate FieldRecordReport::buildTemplate(std::shared_ptr<int> current) co
     return t;
 }
 
-PreparedReport FieldRecordReport::prepare() const
+PreparedReport FieldRecordReport::prepare(bool deferPageNumbers) const
 {
     // The engine answers "[F:field]" from the row the data sets moved to.
     auto current = std::make_shared<int>(-1);
     ReportTemplate t = buildTemplate(current);
     ReportEngine engine(t);
+    engine.setDeferredPageNumbers(deferPageNumbers);
     // Cell values are set as text by the bands; a bracket in a name or note is the user's text.
     engine.setVariableCallback([](const QString& name) { return QLatin1Char('[') + name + QLatin1Char(']'); });
     PreparedReport doc = engine.prepare();
     doc.title = m_field.Name().trimmed();
     return doc;
+}
+
+std::vector<PreparedReport> PrepareFieldReports(const std::vector<const TSchlag5*>& fields, FieldReportKind kind,
+                                                const std::vector<int>& widths, const std::vector<int>& positions,
+                                                const FieldReportOptions& opt, const std::function<void(int done)>& progress)
+{
+    std::vector<PreparedReport> docs;
+    docs.reserve(fields.size());
+    for (const TSchlag5* f : fields) {
+        docs.push_back(FieldRecordReport(*f, kind, widths, positions, opt).prepare(true));
+        if (progress)
+            progress(int(docs.size()));
+    }
+    NumberPagesAcross(docs);
+    return docs;
 }
 
 // ---- the two printouts -------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -112,7 +113,8 @@ public:
 
     // current receives the table row the data bands are on (for a variable callback of one's own).
     ReportTemplate buildTemplate(std::shared_ptr<int> current = nullptr) const;
-    PreparedReport prepare() const;
+    // deferPageNumbers: page numbers left for NumberPagesAcross (several fields printed as one document).
+    PreparedReport prepare(bool deferPageNumbers = false) const;
 
 private:
     void build(const std::vector<int>& widths, const std::vector<int>& positions);
@@ -128,6 +130,12 @@ private:
     FieldReportSums m_sums;
     FieldReportLayout m_layout;
 };
+
+// The collective printout: the printouts of all fields as one document, page numbers counted across it.
+std::vector<PreparedReport> PrepareFieldReports(const std::vector<const TSchlag5*>& fields, FieldReportKind kind,
+                                                const std::vector<int>& widths, const std::vector<int>& positions,
+                                                const FieldReportOptions& opt = FieldReportOptions::fromSettings(),
+                                                const std::function<void(int done)>& progress = {});
 
 // The printout by kind. Mode 0 prints one copy, mode 1 shows the preview.
 class TFrSchlagReportArt {

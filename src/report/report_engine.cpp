@@ -14,6 +14,7 @@ namespace kw {
 namespace {
 // Stands in for the page count until the last page is known.
 const QChar kTotalPagesMark(0xE000);
+const QChar kPageMark(0xE001);
 
 // Text is measured at 96 dots per inch so that one pixel is one report unit.
 const QImage& measureDevice()
@@ -86,7 +87,7 @@ QString ReportEngine::substitute(const QString& text) const
         out += QStringView(text).mid(i, open - i);
         const QString name = text.mid(open + 1, close - open - 1);
         if (name == QLatin1String("PAGE#"))
-            out += QString::number(m_doc.pages.size());
+            out += m_deferPages ? QString(kPageMark) : QString::number(m_doc.pages.size());
         else if (name == QLatin1String("TOTALPAGES"))
             out += kTotalPagesMark;
         else if (name == QLatin1String("DATE"))
@@ -269,11 +270,28 @@ PreparedReport ReportEngine::prepare()
         runSection(s);
     finishPage();
 
-    const QString total = QString::number(m_doc.pages.size());
-    for (PreparedPage& p : m_doc.pages)
-        for (PreparedItem& it : p.items)
-            it.text.replace(kTotalPagesMark, total);
+    if (!m_deferPages) {
+        const QString total = QString::number(m_doc.pages.size());
+        for (PreparedPage& p : m_doc.pages)
+            for (PreparedItem& it : p.items)
+                it.text.replace(kTotalPagesMark, total);
+    }
     return std::move(m_doc);
+}
+
+void NumberPagesAcross(std::vector<PreparedReport>& docs)
+{
+    std::size_t total = 0;
+    for (const PreparedReport& d : docs)
+        total += d.pages.size();
+    const QString totalText = QString::number(total);
+    std::size_t page = 0;
+    for (PreparedReport& d : docs)
+        for (PreparedPage& p : d.pages) {
+            const QString number = QString::number(++page);
+            for (PreparedItem& it : p.items)
+                it.text.replace(kPageMark, number).replace(kTotalPagesMark, totalText);
+        }
 }
 
 } // namespace kw

@@ -18,11 +18,18 @@ namespace kw {
 
 using ReportVariableFn = std::function<QString(const QString& name)>;
 
+// Several prepared documents printed as one (a collective printout): their page numbers and page totals
+// count across all of them. Only documents prepared with deferred page numbers carry the marks it fills.
+void NumberPagesAcross(std::vector<PreparedReport>& docs);
+
 class ReportEngine {
 public:
     explicit ReportEngine(const ReportTemplate& tmpl) : m_tmpl(tmpl) {}
 
     void setVariableCallback(ReportVariableFn fn) { m_vars = std::move(fn); }
+    // Leaves "PAGE#" and "TOTALPAGES" as marks for NumberPagesAcross, which numbers several documents
+    // printed as one.
+    void setDeferredPageNumbers(bool on) { m_deferPages = on; }
     PreparedReport prepare();
 
     // The Qt font of a report font (family from the settings when the font names none).
@@ -58,6 +65,7 @@ private:
     double m_bodyTop = 0;
     bool m_pageOpen = false;
     bool m_stopped = false;
+    bool m_deferPages = false;
     std::vector<const ReportBand*> m_repeatHeaders;
 };
 

@@ -114,19 +114,35 @@ bool selectSettingsPrinter(QPrinter& printer)
 
 bool paintReport(const PreparedReport& doc, QPrinter& printer, QString* error)
 {
+    return paintReports({doc}, printer, error);
+}
+
+bool paintReports(const std::vector<PreparedReport>& docs, QPrinter& printer, QString* error)
+{
+    if (docs.empty())
+        return true;
     QPainter painter;
     if (!painter.begin(&printer)) {
         setError(error, QStringLiteral("Der Drucker konnte nicht geöffnet werden."));
         return false;
     }
     const double dpi = printer.resolution();
-    for (int p = 0; p < int(doc.pages.size()); ++p) {
-        if (p > 0 && !printer.newPage()) {
-            setError(error, QStringLiteral("Seite %1 konnte nicht gedruckt werden.").arg(p + 1));
-            painter.end();
-            return false;
+    int printed = 0;
+    for (const PreparedReport& doc : docs) {
+        for (int p = 0; p < int(doc.pages.size()); ++p) {
+            if (printed > 0) {
+                // Each document keeps its own orientation; the layout applies from the next page on.
+                if (p == 0)
+                    printer.setPageLayout(pageLayoutOf(doc));
+                if (!printer.newPage()) {
+                    setError(error, QStringLiteral("Seite %1 konnte nicht gedruckt werden.").arg(printed + 1));
+                    painter.end();
+                    return false;
+                }
+            }
+            renderReportPage(painter, doc, p, dpi);
+            ++printed;
         }
-        renderReportPage(painter, doc, p, dpi);
     }
     return painter.end();
 }

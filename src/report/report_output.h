@@ -23,6 +23,9 @@ void setupPrinterForReport(QPrinter& printer, const PreparedReport& doc);
 bool selectSettingsPrinter(QPrinter& printer);
 // Paints every page on an already set-up printer (also used by the preview).
 bool paintReport(const PreparedReport& doc, QPrinter& printer, QString* error = nullptr);
+// Several reports one after the other as one print job (one PDF when the printer writes a file), each on
+// pages of its own orientation; the printer must be set up for the first (setupPrinterForReport).
+bool paintReports(const std::vector<PreparedReport>& docs, QPrinter& printer, QString* error = nullptr);
 
 // Prints one copy on the printer of the settings.
 bool printReport(const PreparedReport& doc, QString* error = nullptr);

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "core/store/harvest_year.h"
+#include "core/store/multi_year_store.h"
 #include "report/grid_report.h"
 #include "report/table_data.h"
 
@@ -216,4 +218,39 @@ TEST(CliPdf, FarmLinesFromTheSettings)
                       QStringLiteral("--settings"), dir.filePath(QStringLiteral("fehlt.ini"))})
                   .code,
               2);
+}
+
+// print --fields --pdf: one document with every field asked for, page numbers counted across it.
+TEST(CliPdf, PrintOfSeveralFieldsIsOneDocumentNumberedAcross)
+{
+    if (qEnvironmentVariable("KW_CLI").isEmpty())
+        GTEST_SKIP() << "KW_CLI not set";
+    QTemporaryDir dir;
+    configHome() = dir.filePath(QStringLiteral("config"));
+    const QString farm = dir.filePath(QStringLiteral("hof"));
+    ASSERT_EQ(runCli({QStringLiteral("demo"), farm}).code, 0);
+    QStringList names, keys;
+    {
+        tGesamt_Schlagdaten store;
+        store.setDataDir(farm);
+        store.LoadAll();
+        const TOSchlaege* y = store.GetYear(2025);
+        ASSERT_NE(y, nullptr);
+        for (int i = 0; i < 3 && i < y->Count(); ++i) {
+            names << y->at(i)->Name().trimmed();
+            keys << QStringLiteral("%1/%2").arg(y->at(i)->SchlagNr()).arg(y->at(i)->Teil());
+        }
+    }
+    ASSERT_EQ(names.size(), 3);
+    const QString pdf = dir.filePath(QStringLiteral("sammel.pdf"));
+    const CliRun r = runCli({QStringLiteral("print"), QStringLiteral("--data"), farm, QStringLiteral("--year"), QStringLiteral("2025"),
+                             QStringLiteral("--fields"), keys.join(QLatin1Char(',')), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString text = pdfText(pdf);
+    const int pages = int(pageSizes(pdf).size());
+    ASSERT_GE(pages, 3);
+    for (const QString& n : names)
+        EXPECT_TRUE(text.contains(n)) << n.toStdString();
+    for (int p = 1; p <= pages; ++p)
+        EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %2").arg(p).arg(pages))) << p << "\n" << text.toStdString();
 }

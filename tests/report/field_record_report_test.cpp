@@ -8,6 +8,7 @@
 #include "report/field_record_report.h"
 #include "report/report_output.h"
 
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -275,3 +276,60 @@ TEST_F(FieldReportTest, NutrientsPrintUnderTheirHeadingsAndNamesAreNotCut)
 }
 
 } // namespace
+
+// The collective printout: every field handed over is printed into one document, page numbers counted
+// across it, whether painted as one print job (the window's "In PDF-Datei drucken") or written as PDF.
+TEST_F(FieldReportTest, CollectivePrintoutHoldsEveryFieldNumberedAcross)
+{
+    std::vector<std::unique_ptr<TSchlag5>> owned;
+    for (const char* name : {"Kirchenstück", "Mühlenkamp", "Achterkoppel"}) {
+        auto f = std::make_unique<TSchlag5>(int(owned.size()) + 1, 2025, 1);
+        f->setName(QString::fromUtf8(name));
+        f->setFlaeche(5);
+        addOp(*f, aBBA, "Pflug");
+        owned.push_back(std::move(f));
+    }
+    std::vector<const TSchlag5*> fields;
+    for (const auto& f : owned)
+        fields.push_back(f.get());
+    std::vector<int> progress;
+    const std::vector<PreparedReport> docs = PrepareFieldReports(fields, FieldReportKind::Art, widths(), narrowMap(),
+                                                                 FieldReportOptions{}, [&](int done) { progress.push_back(done); });
+    ASSERT_EQ(docs.size(), 3u);
+    EXPECT_EQ(progress, (std::vector<int>{1, 2, 3}));
+    int total = 0;
+    for (const PreparedReport& d : docs)
+        total += int(d.pages.size());
+    ASSERT_GE(total, 3);
+    int page = 0;
+    for (const PreparedReport& d : docs)
+        for (int p = 0; p < int(d.pages.size()); ++p) {
+            ++page;
+            EXPECT_TRUE(d.pageText(p).contains(QStringLiteral("Seite %1 von %2").arg(page).arg(total))) << d.pageText(p).toStdString();
+        }
+
+    QTemporaryDir dir;
+    auto pdfText = [](const QString& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString written = dir.filePath(QStringLiteral("sammel.pdf"));
+    ASSERT_TRUE(writeReportsPdf(docs, written));
+    QPrinter printer(QPrinter::HighResolution);
+    const QString printed = dir.filePath(QStringLiteral("drucker.pdf"));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    setupPrinterForReport(printer, docs.front());
+    QString error;
+    ASSERT_TRUE(paintReports(docs, printer, &error)) << error.toStdString();
+    for (const QString& pdf : {written, printed}) {
+        const QString text = pdfText(pdf);
+        for (const char* name : {"Kirchenstück", "Mühlenkamp", "Achterkoppel"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << pdf.toStdString() << ": " << name;
+        EXPECT_TRUE(text.contains(QStringLiteral("Seite 1 von %1").arg(total))) << pdf.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %1").arg(total))) << pdf.toStdString();
+        EXPECT_EQ(text.count(QLatin1Char('\f')), total) << pdf.toStdString();
+    }
+}

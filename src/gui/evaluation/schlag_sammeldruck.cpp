@@ -73,15 +73,19 @@ int TSchlagSammelDruck::Start()
     show();
     int printed = 0;
     try {
-        for (std::size_t i = 0; i < m_fields.size(); ++i) {
-            ProgressBar->setValue(5 * int(i));
-            QApplication::processEvents();
-            const PreparedReport doc = FieldRecordReport(*m_fields[i], FieldReportKind::Art, columns.widths, columns.positions).prepare();
-            setupPrinterForReport(printer, doc);
+        // One print job for all fields (one file when printing to PDF), numbered across.
+        const std::vector<const TSchlag5*> fields(m_fields.begin(), m_fields.end());
+        const std::vector<PreparedReport> docs = PrepareFieldReports(
+            fields, FieldReportKind::Art, columns.widths, columns.positions, FieldReportOptions::fromSettings(), [this](int done) {
+                ProgressBar->setValue(5 * done);
+                QApplication::processEvents();
+            });
+        if (!docs.empty()) {
+            setupPrinterForReport(printer, docs.front());
             QString error;
-            if (!paintReport(doc, printer, &error))
+            if (!paintReports(docs, printer, &error))
                 throw std::runtime_error(error.toStdString());
-            ++printed;
+            printed = int(docs.size());
         }
     } catch (const std::exception& e) {
         LogError(QStringLiteral("[SchlagSammelDruck]- Drucken : ") + QString::fromUtf8(e.what()));
