@@ -1,9 +1,12 @@
 #include "gui/evaluation/field_list_windows.h"
 
+#include "core/base/file_io.h"
 #include "core/base/log.h"
 #include "core/base/settings_store.h"
 #include "core/base/user_message.h"
 #include "core/base/utils.h"
+#include "core/lists/hilfslisten.h"
+#include "core/records/psm_aufzeichnung.h"
 #include "core/store/multi_year_store.h"
 #include "gui/controls/ex_stringgrid.h"
 #include "gui/evaluation/betriebsmittel_sub.h"
@@ -20,7 +23,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace kw {
@@ -256,6 +258,7 @@ void TPFSMassnahmenGesamt::YearMode()
         WaitCursor wait;
         m_result = BuildPsmJahr(m_store, JahrBox->currentText().toInt());
     }
+    m_periodShown = false;
     fill();
 }
 
@@ -264,6 +267,7 @@ void TPFSMassnahmenGesamt::PeriodMode()
     WaitCursor wait;
     m_result = BuildPsmZeitraum(m_store, DateToDouble(Von->date()) + Von->time().msecsSinceStartOfDay() / 86400000.0,
                                 DateToDouble(Bis->date()) + Bis->time().msecsSinceStartOfDay() / 86400000.0);
+    m_periodShown = true;
     fill();
 }
 
@@ -282,29 +286,23 @@ void TPFSMassnahmenGesamt::fill()
 
 bool TPFSMassnahmenGesamt::exportTo(const QString& file, QString* error) const
 {
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("%1 kann nicht geschrieben werden").arg(file);
-        return false;
-    }
-    f.write("\xEF\xBB\xBF");
-    f.write(PsmExportCsv(m_result).toUtf8());
-    if (!f.commit()) {
-        if (error)
-            *error = QStringLiteral("%1 kann nicht geschrieben werden: %2").arg(file, f.errorString());
-        return false;
-    }
-    return true;
+    // The export is the plant protection record of what the overview shows: its harvest year, or the days
+    // of its period.
+    PsmAufzeichnung rec;
+    if (m_periodShown)
+        rec = BuildPsmAufzeichnung(m_store, Von->date(), Bis->date(), Hilfslisten());
+    else if (JahrBox->currentIndex() >= 0)
+        rec = BuildPsmAufzeichnung(m_store, JahrBox->currentText().toInt(), Hilfslisten());
+    return writeFileAtomic(file, PsmAufzeichnungCsv(rec), error);
 }
 
 void TPFSMassnahmenGesamt::exportClicked()
 {
     SaveFileChooser chooser = setSaveFileChooser({});
     setSaveFileChooser(chooser);
-    const QString caption = QStringLiteral("Pflanzenschutzmaßnahmen exportieren");
+    const QString caption = QStringLiteral("Pflanzenschutz-Aufzeichnung exportieren");
     const QString filter = QStringLiteral("CSV-Dateien (*.csv)");
-    const QString suggested = QStringLiteral("Pflanzenschutzmassnahmen.csv");
+    const QString suggested = QStringLiteral("Pflanzenschutz-Aufzeichnung.csv");
     QString file = chooser ? chooser(this, caption, suggested, filter) : QFileDialog::getSaveFileName(this, caption, suggested, filter);
     if (file.isEmpty())
         return;

@@ -79,7 +79,7 @@ public:
     void YearMode();
     void PeriodMode();
     const PsmResult& result() const { return m_result; }
-    // "Export": the overview as a CSV file.
+    // "Export": the plant protection record of the year or period shown, as its CSV file.
     bool exportTo(const QString& file, QString* error = nullptr) const;
 
     QRadioButton* JahrRadio = nullptr;
@@ -100,6 +100,7 @@ private:
     tGesamt_Schlagdaten& m_store;
     PsmResult m_result;
     bool m_shownOnce = false;
+    bool m_periodShown = false;
 };
 
 void registerFieldListWindows();

@@ -205,7 +205,7 @@ TEST_F(FieldworkWindowsTest, OverviewWindowsShowTheirRowsAndExport)
     QFile csv(file);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QByteArray bytes = csv.readAll();
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "Datum,BBCH,Schlag,FLIK,"));
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "Anwender;Frucht;EPPO;BBCH;Schlag;"));
     EXPECT_TRUE(bytes.contains("Herbizid"));
 }
 
