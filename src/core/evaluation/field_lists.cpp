@@ -10,6 +10,7 @@
 #include "core/store/worked_area.h"
 
 #include <QDate>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -48,13 +49,6 @@ double convert(double amount, int from, int to)
         return amount;
     const double f = unitFactor(from), t = unitFactor(to);
     return t > 0 ? amount * f / t : amount;
-}
-
-QString userName(int i)
-{
-    if (i < 0 || i >= TPSMAnwender::Count)
-        return {};
-    return PSMAnwender().Name(i).trimmed();
 }
 
 QString csvField(const QString& s)
@@ -283,19 +277,75 @@ QStringList PsmHeadings()
 
 namespace {
 
+// "%5.2f" without the printf machinery: the overview of 30 years formats two numbers per row.
+QString fixed52(double v)
+{
+    if (!std::isfinite(v))
+        return QString::asprintf("%5.2f", v);
+    return QString::number(v, 'f', 2).rightJustified(5, QLatin1Char(' '));
+}
+
+// What every row of a pass looks up, looked up once per overview.
+struct PsmLookups {
+    QStringList users;
+    QHash<QString, QString> zulassung; // product name -> registration number, "-" when not in the list
+    QHash<int, QString> dates;         // day number -> date text
+    std::array<QString, kUnitCount> units;
+
+    PsmLookups()
+    {
+        for (int i = 0; i < TPSMAnwender::Count; ++i)
+            users << PSMAnwender().Name(i).trimmed();
+        for (int u = 0; u < kUnitCount; ++u)
+            units[std::size_t(u)] = unitShortName(u);
+    }
+    QString user(int i) const { return i >= 0 && i < users.size() ? users[i] : QString(); }
+    QString unit(int u) const { return u >= 0 && u < kUnitCount ? units[std::size_t(u)] : unitShortName(u); }
+    QString zul(const QString& product)
+    {
+        auto it = zulassung.constFind(product);
+        if (it == zulassung.constEnd()) {
+            const QString z = PflanzenschutzListe().ZulassungsNr(product);
+            it = zulassung.insert(product, z.isEmpty() ? QStringLiteral("-") : z);
+        }
+        return *it;
+    }
+    QString date(const toArb& op)
+    {
+        const double d = op.Datum();
+        if (!(d >= 1.0 && d < 2958466.0)) // beyond the dates QDate gives the text of
+            return op.DateText();
+        const int day = int(d);
+        auto it = dates.constFind(day);
+        if (it == dates.constEnd())
+            it = dates.insert(day, op.DateText());
+        return *it;
+    }
+};
+
 // The plant protection lines of a year's fields in the date order of each field, with the crop sown before
 // them; keep decides on each line.
 template <class Keep>
-void collectPsm(TOSchlaege& y, std::vector<PsmRow>& rows, Keep keep)
+void collectPsm(TOSchlaege& y, std::vector<PsmRow>& rows, PsmLookups& lk, Keep keep)
 {
+    std::vector<const toArb*> lines;
     for (const auto& f : y) {
+        bool any = false;
+        for (const auto& op : f->Arbeiten)
+            if (op->Art() == aPFS && keep(*op)) {
+                any = true;
+                break;
+            }
+        if (!any)
+            continue;
         QString crop = f->AnbauFrucht();
+        const QString name = f->Name();
         // The whole field block identifier: a shorter cut makes it useless for the authorities.
         const QString flik = f->Fluren.Count() > 0 ? f->Fluren[0]->Feldblock() : QString();
         const QString eppo = FruchtListe().EppoCode(f->AnbauFrucht()).left(15);
         // The field's lines in date order (a stable sort keeps the entered order within a day), as the
         // field card shows them chronologically, without copying them.
-        std::vector<const toArb*> lines;
+        lines.clear();
         lines.reserve(std::size_t(f->Arbeiten.Count()));
         for (const auto& op : f->Arbeiten)
             lines.push_back(op.get());
@@ -313,26 +363,28 @@ void collectPsm(TOSchlaege& y, std::vector<PsmRow>& rows, Keep keep)
             }
             if (op->Art() != aPFS || !keep(*op))
                 continue;
-            const toArb* stored = op;
             PsmRow r;
-            r.op = stored;
+            r.op = op;
             r.Erntejahr = y.Jahr;
             r.datum = op->Datum();
             const bool main = op->Zeilentyp() == 0;
-            r.cells[1] = main ? op->DateText() : QString();
+            const QString product = op->Bezeichnung();
+            if (main)
+                r.cells[1] = lk.date(*op);
             r.cells[2] = op->Stadium() >= 1 ? QString::number(op->Stadium()) : QString();
-            r.cells[3] = f->Name();
-            r.cells[4] = QString::asprintf("%5.2f", WorkedArea(*op, *f));
-            r.cells[5] = main ? crop : QString();
-            r.cells[6] = op->Bezeichnung();
-            r.cells[7] = QString::asprintf("%5.2f", op->Menge());
-            r.cells[8] = unitShortName(op->Einh());
+            r.cells[3] = name;
+            r.cells[4] = fixed52(WorkedArea(*op, *f));
+            if (main)
+                r.cells[5] = crop;
+            r.cells[6] = product;
+            r.cells[7] = fixed52(op->Menge());
+            r.cells[8] = lk.unit(op->Einh());
             r.cells[9] = op->Notiztext();
-            r.cells[10] = main ? userName(op->Anwender()) : QString();
+            if (main)
+                r.cells[10] = lk.user(op->Anwender());
             r.cells[11] = flik;
             r.cells[12] = eppo;
-            const QString zul = PflanzenschutzListe().ZulassungsNr(op->Bezeichnung());
-            r.cells[13] = zul.isEmpty() ? QStringLiteral("-") : zul;
+            r.cells[13] = lk.zul(product);
             rows.push_back(std::move(r));
         }
     }
@@ -344,8 +396,9 @@ PsmResult BuildPsmJahr(tGesamt_Schlagdaten& store, int year)
 {
     PsmResult res;
     res.caption = QStringLiteral("Pflanzenschutzmaßnahmen  Erntejahr ") + QString::number(year);
+    PsmLookups lk;
     if (TOSchlaege* y = store.GetYear(year))
-        collectPsm(*y, res.rows, [](const toArb&) { return true; });
+        collectPsm(*y, res.rows, lk, [](const toArb&) { return true; });
     return res;
 }
 
@@ -362,8 +415,9 @@ PsmResult BuildPsmZeitraum(tGesamt_Schlagdaten& store, double from, double to)
         for (int i = 0; i < store.YearCount(); ++i)
             years.push_back(store.yearAt(i));
         std::sort(years.begin(), years.end(), [](const TOSchlaege* a, const TOSchlaege* b) { return a->Jahr < b->Jahr; });
+        PsmLookups lk;
         for (TOSchlaege* y : years)
-            collectPsm(*y, res.rows, [from, to](const toArb& op) { return op.Datum() >= from && op.Datum() < to; });
+            collectPsm(*y, res.rows, lk, [from, to](const toArb& op) { return op.Datum() >= from && op.Datum() < to; });
     } catch (const std::exception& e) {
         LogError(QStringLiteral("[PFS Gesamt] CC_VonChange: ") + QString::fromUtf8(e.what()));
     }
