@@ -28,8 +28,11 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 # Builds take turns with the other build folders of the machine (the lock of scripts/build.sh).
 lock=${KW_BUILD_LOCK:-/tmp/kw-script-build.lock}
+# KW_FUZZ_SKIP_BUILD=1 runs the targets as built last time (another campaign with the same binaries).
 build_cmd=(cmake --build "$build" -j "${KW_JOBS:-2}" --target fuzz_seeds "${targets[@]}")
-if command -v flock >/dev/null 2>&1; then
+if [ "${KW_FUZZ_SKIP_BUILD:-0}" = 1 ]; then
+  :
+elif command -v flock >/dev/null 2>&1; then
   flock "$lock" "${build_cmd[@]}"
 else
   "${build_cmd[@]}"
@@ -52,7 +55,7 @@ for t in "${targets[@]}"; do
   # The last status line of libFuzzer (#runs, cov, ft, corp) and the executions of the run.
   last=$(grep -E '^#[0-9]+' "$out/log.txt" | tail -n 1 || true)
   execs=$(grep -E 'stat::number_of_executed_units' "$out/log.txt" | awk '{print $2}' || true)
-  crash=$(ls "$out" | grep -E '^(crash|leak|timeout|oom)-' | wc -l)
+  crash=$( (ls "$out" | grep -E '^(crash|leak|timeout|oom)-' || true) | wc -l)
   line="$t: rc=$rc execs=${execs:-?} crash_files=$crash corpus_files=$(ls "$out/corpus" | wc -l) | $last"
   echo "$line" | tee -a "$summary"
   if [ "$rc" -ne 0 ]; then
