@@ -68,23 +68,23 @@ QByteArray yearInput(const YearFileBytes& y)
         + y.operations + y.parcels;
 }
 
-void yearSeeds(tGesamt_Schlagdaten& store)
+// Years of one and of three fields of each demo year: whole demo years would make every input hundreds of
+// kilobytes long and the target slow to mutate.
+void yearSeeds()
 {
-    for (int year = kDemoFirstYear; year <= kDemoLastYear; ++year) {
-        TOSchlaege* y = store.GetYear(year);
-        if (!y)
-            continue;
-        seed("load_year_fuzz", QStringLiteral("demo%1").arg(year), yearInput(YearFileContents(*y)));
-    }
-    // Small years (one and two fields of the last demo year) keep the inputs short enough to mutate quickly.
-    TOSchlaege* last = store.GetYear(kDemoLastYear);
-    for (int keep : {1, 2}) {
-        TOSchlaege small;
-        small.Jahr = kDemoLastYear;
-        for (int i = 0; i < keep && last->Count() > 0; ++i)
-            small.Add(last->Take(0));
-        seed("load_year_fuzz", QStringLiteral("klein%1").arg(keep), yearInput(YearFileContents(small)));
-    }
+    for (int year = kDemoFirstYear; year <= kDemoLastYear; ++year)
+        for (int keep : {1, 3}) {
+            tGesamt_Schlagdaten store;
+            FillDemoFarm(store);
+            TOSchlaege* demo = store.GetYear(year);
+            if (!demo)
+                continue;
+            TOSchlaege small;
+            small.Jahr = year;
+            for (int i = 0; i < keep && demo->Count() > 0; ++i)
+                small.Add(demo->Take(0));
+            seed("load_year_fuzz", QStringLiteral("jahr%1_%2").arg(year).arg(keep), yearInput(YearFileContents(small)));
+        }
 }
 
 void recordSeeds(tGesamt_Schlagdaten& store)
@@ -332,7 +332,7 @@ int main(int argc, char** argv)
     fertiliserSeeds(store);
     managementSeeds(store);
     listSeeds();
-    yearSeeds(store); // takes fields out of the last demo year: last
+    yearSeeds();
     std::printf("%d Startdateien in %s\n", written, argv[1]);
     return 0;
 }
