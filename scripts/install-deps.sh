@@ -7,7 +7,7 @@ PKGS=(build-essential cmake ninja-build ccache pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-translations-l10n libqt6opengl6-dev
       libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libsodium-dev
       xvfb xauth fonts-dejavu-core poppler-utils python3 clang libclang-rt-14-dev
-      librsvg2-bin dpkg-dev desktop-file-utils appstream libgdal-dev)
+      librsvg2-bin dpkg-dev desktop-file-utils appstream libgdal-dev cmark)
 
 missing=()
 for p in "${PKGS[@]}"; do
