@@ -175,6 +175,10 @@ int TaskdataImport::yearFor(const QDate& date, int schlagNr, int teil) const
     }
     if (defaultYear_ > 0 && has(defaultYear_))
         return defaultYear_;
+    // Without a date: the latest year that has the field.
+    for (int y = store_.MaxYear(); y >= tGesamt_Schlagdaten::kFirstYear; --y)
+        if (has(y))
+            return y;
     return 0;
 }
 
