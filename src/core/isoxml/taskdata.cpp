@@ -3,6 +3,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <charconv>
 #include <cmath>
 
 namespace kw::isoxml {
@@ -53,7 +54,6 @@ namespace {
 
 QString cut(const QString& s, int n = 32) { return s.left(n); }
 QString hexDdi(int ddi) { return QStringLiteral("%1").arg(ddi, 4, 16, QLatin1Char('0')).toUpper(); }
-QString degrees(double v) { return QString::number(v, 'f', 9); }
 
 void attr(QXmlStreamWriter& w, const char* name, const QString& value)
 {
@@ -65,15 +65,40 @@ void optAttr(QXmlStreamWriter& w, const char* name, const QString& value)
         attr(w, name, value);
 }
 
+// <PNT A="2" C="lat" D="lon"/> per point, one per line, four levels deep.
+void appendPoints(QString& out, const QList<QPointF>& points)
+{
+    char buf[128];
+    for (const QPointF& pt : points) {
+        if (!(std::abs(pt.x()) <= 180 && std::abs(pt.y()) <= 90))
+            continue;   // no position (NaN included)
+        char* p = buf;
+        auto put = [&p](const char* s) {
+            while (*s)
+                *p++ = *s++;
+        };
+        put("\n    <PNT A=\"2\" C=\"");
+        p = std::to_chars(p, buf + sizeof buf, pt.y(), std::chars_format::fixed, 9).ptr;
+        put("\" D=\"");
+        p = std::to_chars(p, buf + sizeof buf, pt.x(), std::chars_format::fixed, 9).ptr;
+        put("\"/>");
+        out += QLatin1StringView(buf, p - buf);
+    }
+    out += QLatin1StringView("\n   ");
+}
+
 } // namespace
 
 QByteArray TaskDataXml(const TaskData& data)
 {
-    QByteArray out;
+    // Written into a string and encoded once: far faster than many small writes to a device.
+    QString out;
+    out.reserve(1 << 16);
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(1);
-    w.writeStartDocument();
+    // The declaration names the encoding the bytes get below (a string target would leave it out).
+    out += QLatin1StringView("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     w.writeStartElement(QStringLiteral("ISO11783_TaskData"));
     attr(w, "VersionMajor", QString::number(data.versionMajor));
     attr(w, "VersionMinor", QString::number(data.versionMinor));
@@ -117,13 +142,11 @@ QByteArray TaskDataXml(const TaskData& data)
             for (const Ring& r : pg.rings) {
                 w.writeStartElement(QStringLiteral("LSG"));
                 attr(w, "A", QString::number(r.type));
-                for (const QPointF& pt : r.points) {
-                    w.writeStartElement(QStringLiteral("PNT"));
-                    attr(w, "A", QStringLiteral("2"));
-                    attr(w, "C", degrees(pt.y()));
-                    attr(w, "D", degrees(pt.x()));
-                    w.writeEndElement();
-                }
+                // Boundaries are most of the file and QXmlStreamWriter spends far more per point than the
+                // text itself costs: the start tag is closed by empty characters and the points follow as
+                // text of the same document, at the indentation autoformatting would give them.
+                w.writeCharacters(QString());
+                appendPoints(out, r.points);
                 w.writeEndElement();
             }
             w.writeEndElement();
@@ -182,7 +205,7 @@ QByteArray TaskDataXml(const TaskData& data)
     }
     w.writeEndElement();
     w.writeEndDocument();
-    return out;
+    return out.toUtf8();
 }
 
 // ---- reading ----------------------------------------------------------------------------------------------

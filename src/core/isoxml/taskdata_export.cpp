@@ -85,7 +85,7 @@ ExportResult BuildTaskdataExport(const tGesamt_Schlagdaten& store, const QString
     const ProgramSettings& ps = programSettings();
     TaskData& d = r.data;
     d.softwareManufacturer = QStringLiteral("Krumenwart");
-    d.softwareVersion = ProgramVersion();
+    d.softwareVersion = ProgramVersion().trimmed();
     const QString farmName = ps.BetriebName.trimmed().isEmpty() ? QStringLiteral("Betrieb") : ps.BetriebName.trimmed();
     d.customers.append({QStringLiteral("CTR1"), farmName});
     const auto [plz, ort] = splitPlace(ps.BetriebOrt);

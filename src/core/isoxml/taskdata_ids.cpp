@@ -132,6 +132,7 @@ bool TaskdataZuordnung::Load(const QString& dataDir, int year, QString* error)
     fields_.clear();
     products_.clear();
     tasks_.clear();
+    taskByKey_.clear();
     booked_.clear();
     highest_.clear();
     for (const QString& name : idFiles(dataDir)) {
@@ -219,11 +220,16 @@ QString TaskdataZuordnung::ProductId(const QString& name)
 
 QString TaskdataZuordnung::TaskId(const QString& key)
 {
-    for (auto it = tasks_.begin(); it != tasks_.end(); ++it)
-        if (it.value() == key)
-            return it.key();
+    if (taskByKey_.isEmpty() && !tasks_.isEmpty()) {
+        taskByKey_.clear();
+        for (auto it = tasks_.begin(); it != tasks_.end(); ++it)
+            taskByKey_.insert(it.value(), it.key());
+    }
+    if (auto it = taskByKey_.find(key); it != taskByKey_.end())
+        return it.value();
     const QString id = next(QStringLiteral("TSK"));
     tasks_.insert(id, key);
+    taskByKey_.insert(key, id);
     return id;
 }
 

@@ -52,6 +52,7 @@ private:
     QString dataDir_;
     int year_ = 0;
     QMap<QString, QString> fields_, products_, tasks_;
+    QHash<QString, QString> taskByKey_;                     // key -> id, the reverse of tasks_
     QHash<QString, int> highest_;                           // per prefix, over every year
     QList<BookedTask> booked_;
 };

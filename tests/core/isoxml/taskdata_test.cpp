@@ -332,6 +332,11 @@ TEST_F(TaskdataTest, ExportReadsBackWithFieldsBoundariesProductsAndSetpoints)
     const QByteArray xml = readFile(stick + QStringLiteral("/TASKDATA/TASKDATA.XML"));
     EXPECT_TRUE(xml.contains("A=\"0006\""));
     EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    const qsizetype lsg = xml.indexOf("<LSG");
+    ASSERT_GE(lsg, 0);
+    EXPECT_TRUE(xml.mid(lsg).startsWith("<LSG A=\"1\">\n    <PNT A=\"2\" C=\"52.986954321\" D=\"9.122756789\"/>\n"))
+        << xml.mid(lsg, 200).toStdString();
+    EXPECT_TRUE(xml.contains("\"/>\n   </LSG>\n   <LSG A=\"2\">")) << xml.mid(lsg, 600).toStdString();
 
     // A second export keeps the ids and puts the first TASKDATA aside.
     QString kept;
