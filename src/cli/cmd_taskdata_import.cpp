@@ -35,7 +35,7 @@ int run(const QStringList& args)
                             "oder der Schlagname), sonst die Schlaggrenze; sonst bleibt der Schlag offen (\"Schlag\": null)."));
     opt.note(QStringLiteral("Ausgabe: JSON {\"Auftraege\": [{Id, Bezeichnung, Status, Schlag, Zuordnung, Produkt, Datum, Menge, Einheit, "
                             "FlaecheHa, MengeJeHa, Gebucht, ...}], \"Gebucht\": Anzahl}; Einheit ist der Index der Einheitentabelle."));
-    opt.exitCodes(QStringLiteral("Rückgabewert: 0 gelesen (und gebucht), 1 Daten nicht lesbar oder Buchung abgelehnt, 2 falsche Argumente."));
+    opt.exitCodes(QStringLiteral("Rückgabewerte: 0 gelesen (und gebucht), 1 Daten nicht lesbar oder Buchung abgelehnt, 2 falsche Argumente."));
     if (const int rc = opt.parse(args); rc >= 0)
         return rc;
     for (const char* need : {"data", "datei"})
