@@ -4,6 +4,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
+#include "cli/store_access.h"
 #include "cli/record_tables.h"
 #include "cli/report_settings.h"
 #include "core/base/log.h"
@@ -50,16 +51,13 @@ int run(const QStringList& args)
     }
     if (dataOutput && format == QLatin1String("csv") && out.isEmpty())
         return opt.fail(QStringLiteral("Für CSV ist --out ORDNER nötig (eine Datei je Satzart)."));
-    if (!cli::useDataFolder(data))
-        return 1;
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
-    store.setDataDir(data);
-    store.LoadAll();
-    if (year != 0 && !store.HasYear(year)) {
-        cli::err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(year));
-        return 1;
-    }
+    if (const int rc = cli::openDataFolder(opt, data, store); rc >= 0)
+        return rc;
+    if (year != 0)
+        if (const int rc = cli::requireYear(store, year); rc >= 0)
+            return rc;
     if (!pdf.isEmpty()) {
         QString error;
         if (!cli::loadReportSettingsFile(opt.get(QStringLiteral("settings")), &error)) {
