@@ -194,6 +194,14 @@ int DaysBetween(const PackedDate& a, const PackedDate& b)
     return int(std::lround(count(b) - count(a)));
 }
 
+QString KurzDatum(double dayNumber)
+{
+    if (!std::isfinite(dayNumber) || dayNumber <= 0)
+        return QString();
+    const QDate d = DoubleToDate(dayNumber);
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yy")) : QString();
+}
+
 QString FormatNumber(double value, int width, int decimals)
 {
     if (!std::isfinite(value))
