@@ -31,7 +31,8 @@ int run(const QStringList& args)
         .value(QStringLiteral("out"), QStringLiteral("ORDNER"), QStringLiteral("in Dateien dieses Ordners schreiben (bei csv nötig)"))
         .value(QStringLiteral("pdf"), QStringLiteral("DATEI"), QStringLiteral("Liste der Schläge und Arbeiten als PDF drucken"))
         .value(QStringLiteral("settings"), QStringLiteral("DATEI"), QStringLiteral("Einstellungsdatei für Betriebszeilen und Schrift (nur gelesen)"));
-    opt.note(QStringLiteral("CSV: Schlaege.csv, Arbeiten.csv und Fluren.csv, Semikolon, UTF-8 mit BOM."));
+    opt.note(QStringLiteral("CSV: Schlaege.csv, Arbeiten.csv und Fluren.csv, Semikolon, UTF-8 mit BOM, Zahlen mit Dezimalkomma; "
+                            "Datumsangaben wie im JSON als JJJJ-MM-TT."));
     if (const int rc = opt.parse(args); rc >= 0)
         return rc;
     const QString data = opt.get(QStringLiteral("data"));

@@ -5,6 +5,7 @@
 #include "cli/report_settings.h"
 #include "cli/store_access.h"
 #include "core/base/log.h"
+#include "core/base/number_text.h"
 #include "core/base/program_settings.h"
 #include "core/base/settings_store.h"
 #include "core/store/harvest_year.h"
@@ -191,12 +192,9 @@ bool writeText(const QString& file, const QByteArray& utf8, bool bom, QString* e
 QString csvLine(const QStringList& cells)
 {
     QStringList c;
-    for (QString s : cells) {
-        if (s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')))
-            s = QLatin1Char('"') + s.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-        c << s;
-    }
-    return c.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    for (const QString& s : cells)
+        c << CsvAusAnzeige(s);
+    return CsvZeile(c);
 }
 
 } // namespace kw::cli

@@ -43,6 +43,7 @@ QJsonValue jsonNumber(double v);
 QJsonValue jsonNumber(const std::optional<double>& v);
 // Writes UTF-8 with BOM; "-" is standard output.
 bool writeText(const QString& file, const QByteArray& utf8, bool bom, QString* error);
+// One CSV line of a window's cells: numbers and short dates in their CSV form (number_text.h).
 QString csvLine(const QStringList& cells);
 
 } // namespace kw::cli

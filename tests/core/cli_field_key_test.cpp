@@ -102,17 +102,16 @@ TEST_F(CliFieldKey, OneRuleInEveryCommand)
                 continue;
             QStringList args{QString::fromLatin1(c.name), QStringLiteral("--data"), farm};
             for (const QString& a : c.args)
-                args << (a == QLatin1String("KEY") ? QString::fromLatin1(k.key)
-                         : a == QLatin1String("PASS") ? pass
-                                                      : a);
+                args << (a == QLatin1String("PASS") ? pass : QString(a).replace(QLatin1String("KEY"), QLatin1String(k.key)));
             SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
             const QByteArray before = filesOf(farm);
             const CliRun r = cli(args);
             EXPECT_EQ(r.code, k.code) << r.err.constData();
             for (const QString& part : k.errorParts)
                 EXPECT_TRUE(QString::fromUtf8(r.err).contains(part)) << r.err.constData();
-            if (k.code != 0)
+            if (k.code != 0) {
                 EXPECT_EQ(filesOf(farm), before);
+            }
         }
 }
 
