@@ -54,7 +54,7 @@ QString CsvDatum(double dayNumber)
 QString CsvAusAnzeige(const QString& text)
 {
     static const QRegularExpression number(
-        QStringLiteral("^(-?)(\\d{1,3}(?:[\\x{202F}\\x{00A0} ,]\\d{3})+|\\d+)(?:\\.(\\d+))?(%?|\\s+[^\\d\\s].*)$"));
+        QStringLiteral("^(-?)(\\d{1,3}(?:[\\x{202F}\\x{00A0}]\\d{3})+|\\d+)(?:\\.(\\d+))?(%?|\\s+[^\\d\\s].*)$"));
     static const QRegularExpression shortDate(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2})$"));
     const QString t = text.trimmed();
     if (t.isEmpty())

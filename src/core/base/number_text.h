@@ -21,8 +21,9 @@ QString ZahlText(double v, int decimals);
 QString CsvZahl(double v, int decimals);
 // CSV date of a day number: "05.03.2026"; empty for no date.
 QString CsvDatum(double dayNumber);
-// A text as shown on screen turned into its CSV form: a number ("12 878.18", "-3.5", "14.2%", "1,234.5"
-// from older texts, "10.5000 ha" with a unit) gets the decimal comma and loses its thousands separators;
+// A text as shown on screen turned into its CSV form: a number ("12 878.18", "-3.5", "14.2%", "10.5000 ha"
+// with a unit) gets the decimal comma and loses its thousands separators (a comma is left alone: in a
+// CSV that was read in it is already a decimal comma);
 // a short date "5.3.26" or "05.03.26" gets its four-digit year ("05.03.2026"). Such texts come back
 // trimmed, any other text unchanged.
 QString CsvAusAnzeige(const QString& text);

@@ -200,7 +200,7 @@ BetriebsmittelTabelle BetriebsmittelTabelleFuellen(int mode, const std::vector<t
     BetriebsmittelTabelle t;
     const int dec = areaDecimals == 2 ? 2 : 4;
     const auto area = [dec](double a) { return ZahlText(a, dec) + QStringLiteral(" ha"); };
-    const auto money = [](double v) { return ZahlText(v, 2); };
+    const auto money = [](double v) { return ZahlText(v, 2).rightJustified(6); };
     if (mode == bmSaatgut) {
         t.Kopf = {QStringLiteral("Frucht"), QStringLiteral("Sorte"), QStringLiteral("Z/N"), QStringLiteral("Verbrauch"),
                   QString(), QStringLiteral("Einsatzfläche"), QStringLiteral("Preis"), QString(), QStringLiteral("[+]")};
@@ -235,10 +235,10 @@ BetriebsmittelTabelle BetriebsmittelTabelleFuellen(int mode, const std::vector<t
                 const QString perUnit = CurrencySymbolOf(r.Waehrung) + QLatin1Char('/') + unit;
                 if (mode == bmSaatgut)
                     c << r.Name << r.Sorte << (r.Zertifiziert ? QStringLiteral("Z") : QStringLiteral("N"))
-                      << ZahlText(r.Menge, 1) << unit << area(r.Flaeche) << price << perUnit
+                      << ZahlText(r.Menge, 1).rightJustified(8) << unit << area(r.Flaeche) << price << perUnit
                       << QStringLiteral("[+]");
                 else
-                    c << r.Name << ZahlText(r.Menge, 1) << unit << area(r.Flaeche) << price << perUnit
+                    c << r.Name << ZahlText(r.Menge, 1).rightJustified(8) << unit << area(r.Flaeche) << price << perUnit
                       << QStringLiteral("[+]");
             }
         } catch (const std::exception& e) {

@@ -37,9 +37,9 @@ std::vector<BetriebsmittelSubZeile> BetriebsmittelSubModel::Rows(const std::vect
         BetriebsmittelSubZeile z;
         z.Zellen << op->DateText() << QString::asprintf("%3d/%d ", int(op->SchlagNr()), int(op->Teil()))
                  << (store ? store->GetSchlagname(op->SchlagNr(), op->Erntejahr()) : QString())
-                 << ZahlText(op->Menge(), 2) + QLatin1Char(' ') << unitShortName(op->Einh())
-                 << ZahlText(WorkedArea(*op, store), dec) + QStringLiteral(" ha")
-                 << ZahlText(op->Preis(), 2) + QLatin1Char(' ')
+                 << ZahlText(op->Menge(), 2).rightJustified(6) + QLatin1Char(' ') << unitShortName(op->Einh())
+                 << ZahlText(WorkedArea(*op, store), dec).rightJustified(7) + QStringLiteral(" ha")
+                 << ZahlText(op->Preis(), 2).rightJustified(4) + QLatin1Char(' ')
                  << CurrencySymbolOf(op->Waehrung()) + QLatin1Char('/') + unitShortName(op->PEinh());
         rows.push_back(std::move(z));
     }

@@ -63,11 +63,11 @@ int TAuswertungSub::FillMaterial(const QString& title, const DBAufschluesselung&
     int row = 1;
     for (const DBPosten* p : lines) {
         Grid->SetRows(row++, {dateText(p->Datum), QString::asprintf("%3d/%d ", int(p->SchlagNr), int(p->Teil)),
-                              lists.SchlagName(*p), p->Bezeichnung.Text(), ZahlText(p->Menge, 2) + QLatin1Char(' '),
+                              lists.SchlagName(*p), p->Bezeichnung.Text(), ZahlText(p->Menge, 2).rightJustified(6) + QLatin1Char(' '),
                               unitShortName(p->Einh), areaText(p->Flaeche, areaDecimals),
-                              ZahlText(p->Preis, 2) + QLatin1Char(' '),
+                              ZahlText(p->Preis, 2).rightJustified(4) + QLatin1Char(' '),
                               CurrencySymbolOf(p->Waehrung) + QLatin1Char('/') + unitShortName(p->PEinh),
-                              ZahlText(p->Kosten, 2) + QLatin1Char(' ') + CurrencySymbolOf(p->Waehrung)});
+                              ZahlText(p->Kosten, 2).rightJustified(6) + QLatin1Char(' ') + CurrencySymbolOf(p->Waehrung)});
     }
     Grid->EndUpdate();
     return int(lines.size());
@@ -93,9 +93,9 @@ int TAuswertungSub::FillMachines(const QString& title, const DBAufschluesselung&
             name += (name.isEmpty() ? QString() : QStringLiteral(" / ")) + tractor;
         Grid->SetRows(row++, {dateText(p->Datum), QString::asprintf("%3d/%d ", int(p->SchlagNr), int(p->Teil)),
                               lists.SchlagName(*p), name, areaText(p->Flaeche, areaDecimals),
-                              QString::asprintf("%2d:%02d", h, m), ZahlText(p->MKostenHa, 2),
-                              ZahlText(p->MKostenStd, 2) + QLatin1Char(' '), ZahlText(p->SKostenStd, 2),
-                              ZahlText(p->MKosten, 2) + QLatin1Char(' ') + CurrencySymbol()});
+                              QString::asprintf("%2d:%02d", h, m), ZahlText(p->MKostenHa, 2).rightJustified(4),
+                              ZahlText(p->MKostenStd, 2).rightJustified(4) + QLatin1Char(' '), ZahlText(p->SKostenStd, 2).rightJustified(6),
+                              ZahlText(p->MKosten, 2).rightJustified(6) + QLatin1Char(' ') + CurrencySymbol()});
     }
     Grid->EndUpdate();
     return int(lines.size());

@@ -45,7 +45,7 @@ TEST(NumberText, ScreenTextToCsv)
         {u"12\u202F878.18", u"12878,18"},
         {u"  -3.5 ", u"-3,5"},
         {u"14.2%", u"14,2%"},
-        {u"1,234.50", u"1234,50"},        // the comma-separated thousands of older texts
+        {u"1,234", u"1,234"},             // already a decimal comma (a CSV read in and written again)
         {u"10.5000 ha", u"10,5000 ha"},
         {u"12.50 E/dt", u"12,50 E/dt"},
         {u"7", u"7"},

@@ -147,7 +147,7 @@ TEST_F(FieldListsTest, PlantProtectionYearAndPeriod)
     EXPECT_EQ(r.caption, "Pflanzenschutzmaßnahmen  Erntejahr 2025");
     ASSERT_EQ(r.rows.size(), 3u);
     const auto& c0 = r.rows[0].cells;
-    EXPECT_EQ(c0[1], "01.04.2025");
+    EXPECT_EQ(c0[1], "01.04.25"); // the program's short date
     EXPECT_EQ(c0[2], "13");
     EXPECT_EQ(c0[5], "Winterweizen");
     EXPECT_EQ(c0[10], "Meier");
@@ -172,8 +172,8 @@ TEST_F(FieldListsTest, PlantProtectionYearAndPeriod)
     const QString csv = PsmExportCsv(r);
     const QStringList lines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines[0], "Datum,BBCH,Schlag,FLIK,Fläche,Frucht,EPPO,Mittel,Zulassung,Aufwandmenge,Einheit,Indikation,Anwender");
-    EXPECT_EQ(lines[1], "01.04.2025,13,Koppel,DEBBLI0123456789AB,10.00,Winterweizen,,Herbizid,-,1.50,l,\"Ackerfuchsschwanz, Windhalm\",Meier");
+    EXPECT_EQ(lines[0], "Datum;BBCH;Schlag;FLIK;Fläche;Frucht;EPPO;Mittel;Zulassung;Aufwandmenge;Einheit;Indikation;Anwender");
+    EXPECT_EQ(lines[1], "01.04.2025;13;Koppel;DEBBLI0123456789AB;10,00;Winterweizen;;Herbizid;-;1,50;l;Ackerfuchsschwanz, Windhalm;Meier");
     PSMAnwender().SetName(1, QString());
 }
 
