@@ -5,6 +5,7 @@
 #include "core/lists/hilfslisten.h"
 #include "core/store/multi_year_store.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace kw;
@@ -119,6 +120,9 @@ TEST_F(FieldListsTest, HarvestListPartsCaptionAndDeliveries)
     EXPECT_NEAR(r.rows[1].Menge, 120, 1e-9);
     EXPECT_EQ(r.rows[1].TransportID, "LKW 7");
     EXPECT_EQ(ErnteCells(r.rows[0], 2)[4], "Breite");
+    // The program's short date, no time.
+    EXPECT_EQ(ErnteCells(r.rows[0], 2)[1], KurzDatum(r.rows[0].Datum));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d$")).match(ErnteCells(r.rows[0], 2)[1]).hasMatch());
     r = BuildErnteliste(store, {"2025"}, {"Weizen", "Gerste"}, hpHaupt | hpRest | hpPraemie);
     EXPECT_EQ(r.rows.size(), 4u);
     EXPECT_FALSE(r.cropColumnHidden);
