@@ -114,6 +114,20 @@ TEST_F(CliOptions, EveryCommandHasHelpWithOptionsAndExitCodes)
     }
 }
 
+TEST_F(CliOptions, NothingIsWrittenIntoTheWorkingFolder)
+{
+    QTemporaryDir cwd;
+    for (const QStringList& args : {QStringList{"--version"}, QStringList{"demo", tmp.filePath(QStringLiteral("hof2"))},
+                                    QStringList{"export", "--data", tmp.filePath(QStringLiteral("fehlt"))}}) {
+        QProcess p;
+        p.setWorkingDirectory(cwd.path());
+        p.start(cliPath(), args);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_TRUE(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+            << args.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 TEST_F(CliOptions, EveryCsvHasSemicolonsAndByteOrderMark)
 {
     const QString out = tmp.filePath(QStringLiteral("csv"));
