@@ -266,7 +266,7 @@ TEST(DBReport, VariablesAndDisplayMode)
     for (int p = 0; p < int(doc.pages.size()); ++p)
         text += doc.pageText(p);
     for (const char* s : {"Deckungsbeitrag", "Hofkoppel", "Fläche  : 2.0000 ha", "Saatgut", "Herbizide", "Prämien",
-                          "Deckungsbeitrag II", " 530.00", "1060.00"})
+                          "Deckungsbeitrag II", " 530.00", "1\u202F060.00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
     EXPECT_EQ(rep.Variable(QStringLiteral("Unsinn")), QStringLiteral("?Unsinn?"));
 
