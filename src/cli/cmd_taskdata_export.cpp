@@ -3,14 +3,15 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
+#include "cli/store_access.h"
 #include "cli/taskdata_cli.h"
+#include "core/store/field_record.h"
 #include "core/isoxml/taskdata_export.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <set>
 
 namespace {
 
@@ -43,36 +44,18 @@ int run(const QStringList& args)
     cli::TaskdataFarm farm;
     if (const int rc = cli::loadTaskdataFarm(opt, farm, false); rc >= 0)
         return rc;
+    if (const int rc = cli::requireYear(*farm.store, year); rc >= 0)
+        return rc;
     const TOSchlaege* jahr = farm.store->GetYear(year);
-    if (!jahr) {
-        cli::err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(year));
-        return cli::ExitData;
-    }
     isoxml::ExportRequest req;
     req.year = year;
     req.plan = opt.isSet(QStringLiteral("plan"));
-    std::set<std::pair<int, int>> seen;
     if (opt.isSet(QStringLiteral("fields"))) {
-        for (const QString& part : opt.get(QStringLiteral("fields")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            int nr = 0, teil = 0;
-            if (!cli::parseFieldKey(part.trimmed(), &nr, &teil, &error))
-                return opt.fail(error);
-            if (!part.contains(QLatin1Char('/'))) {
-                QStringList parts;
-                for (const auto& f : *jahr)
-                    if (f->SchlagNr() == nr) {
-                        parts << QStringLiteral("%1/%2").arg(nr).arg(f->Teil());
-                        teil = f->Teil();
-                    }
-                if (parts.size() != 1)
-                    return opt.fail(parts.isEmpty() ? QStringLiteral("Schlag %1 gibt es im Erntejahr %2 nicht").arg(nr).arg(year)
-                                                    : QStringLiteral("Schlag %1 hat mehrere Teile: %2").arg(nr).arg(parts.join(QStringLiteral(", "))));
-            }
-            if (jahr->FindIndex(nr, teil) < 0)
-                return opt.fail(QStringLiteral("Schlag %1/%2 gibt es im Erntejahr %3 nicht").arg(nr).arg(teil).arg(year));
-            if (seen.insert({nr, teil}).second)
-                req.fields.push_back({nr, teil});
-        }
+        std::vector<TSchlag5*> fields;
+        if (const int rc = cli::findFields(opt, *jahr, opt.get(QStringLiteral("fields")), &fields); rc >= 0)
+            return rc;
+        for (const TSchlag5* f : fields)
+            req.fields.push_back({f->SchlagNr(), f->Teil()});
         if (req.fields.empty())
             return opt.fail(QStringLiteral("--fields nennt keinen Schlag"));
     }

@@ -3,7 +3,9 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
+#include "cli/store_access.h"
 #include "cli/taskdata_cli.h"
+#include "core/store/multi_year_store.h"
 #include "core/base/program_settings.h"
 #include "core/base/units.h"
 #include "core/isoxml/taskdata_import.h"
@@ -82,11 +84,23 @@ int run(const QStringList& args)
         ImportRow* r = rowOf(a.task);
         if (!r)
             return opt.fail(QStringLiteral("--zuordnung: den Auftrag %1 gibt es in den Daten nicht").arg(a.task));
-        int nr = 0, teil = 0;
-        if (!cli::parseFieldKey(a.value, &nr, &teil, &error))
+        cli::FieldKey key;
+        if (!cli::parseFieldKey(a.value, &key, &error))
             return opt.fail(QStringLiteral("--zuordnung %1: %2").arg(a.task, error));
-        if (!imp.ChooseField(*r, nr, teil, &error))
-            return opt.fail(error);
+        int nr = key.nr, teil = key.teil;
+        if (teil < 0) {
+            // A bare number: the one part of it in the task's year.
+            const int y = r->year > 0 ? r->year : imp.YearOf(*r, key.nr, -1);
+            const TOSchlaege* jahr = y > 0 ? farm.store->GetYear(y) : nullptr;
+            if (!jahr)
+                return opt.fail(QStringLiteral("--zuordnung %1: den Schlag %2 gibt es in keinem passenden Erntejahr").arg(a.task, a.value));
+            if (const int rc = cli::resolveField(opt, *jahr, a.value, &nr, &teil); rc >= 0)
+                return rc;
+        }
+        if (!imp.ChooseField(*r, nr, teil, &error)) {
+            cli::err(error + QLatin1Char('\n'));
+            return cli::ExitData;
+        }
         r->selected = r->problem.isEmpty() && !r->booked && r->status == StatusCompleted;
     }
     for (const Assign& a : productChoices) {

@@ -3,6 +3,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
 #include "cli/report_settings.h"
+#include "cli/store_access.h"
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
 
@@ -20,24 +21,19 @@ void addTaskdataOptions(Options& opt, bool withLists)
 
 int loadTaskdataFarm(const Options& opt, TaskdataFarm& farm, bool withLists)
 {
-    const QString data = opt.get(QStringLiteral("data"));
-    if (data.isEmpty())
-        return opt.fail(QStringLiteral("Bitte den Datenordner mit --data ORDNER angeben."));
     QString error;
     if (!loadReportSettingsFile(opt.get(QStringLiteral("settings")), &error)) {
         err(error + QLatin1Char('\n'));
         return ExitArgs;
     }
-    if (!useDataFolder(data))
-        return ExitData;
-    farm.dataDir = programSettings().DatenDir;
+    farm.store = std::make_unique<tGesamt_Schlagdaten>(&farm.callbacks);
     programSettings().FoldersFromCommandLine = true;
     programSettings().Flurpruefung = false;
-    farm.store = std::make_unique<tGesamt_Schlagdaten>(&farm.callbacks);
-    farm.store->setDataDir(farm.dataDir);
-    farm.store->LoadAll();
+    if (const int rc = openDataFolder(opt, opt.get(QStringLiteral("data")), *farm.store); rc >= 0)
+        return rc;
+    farm.dataDir = programSettings().DatenDir;
     if (withLists) {
-        const QString lists = opt.get(QStringLiteral("lists"), data);
+        const QString lists = opt.get(QStringLiteral("lists"), opt.get(QStringLiteral("data")));
         if (!QDir(lists).exists()) {
             err(QStringLiteral("Ordner der Hilfslisten %1 nicht gefunden\n").arg(lists));
             return ExitData;

@@ -182,6 +182,16 @@ int TaskdataImport::yearFor(const QDate& date, int schlagNr, int teil) const
     return 0;
 }
 
+int TaskdataImport::YearOf(const ImportRow& row, int schlagNr, int teil) const
+{
+    if (teil >= 0)
+        return yearFor(row.date, schlagNr, teil);
+    for (int t = 0; t < 256; ++t)
+        if (const int y = yearFor(row.date, schlagNr, t); y > 0)
+            return y;
+    return 0;
+}
+
 ImportPreview TaskdataImport::Read(const TaskDataSource& src) const
 {
     ImportPreview p;

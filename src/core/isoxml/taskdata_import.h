@@ -82,6 +82,8 @@ public:
     // A product chosen by hand: the first entry of that name in the fertiliser, plant protection or crop
     // list (only in the list of art 1, 4 or 2 when art is given); false when none has it.
     bool ChooseProduct(ImportRow& row, const QString& name, QString* error, int art = -1) const;
+    // The harvest year a field of the row falls into (teil -1: any part of the number), 0 when none is held.
+    int YearOf(const ImportRow& row, int schlagNr, int teil) const;
     // Works out the row's unit, amount per ha and problem again (after a choice).
     void Refresh(ImportRow& row) const;
 

@@ -115,7 +115,9 @@ TEST_F(CliTaskdataTest, ArgumentsAndRefusals)
         int code;
     } cases[] = {
         {"export ohne --out", {"taskdata-export", "--data", farm, "--year", "2026"}, 2},
-        {"export unbekannter Schlag", {"taskdata-export", "--data", farm, "--year", "2026", "--fields", "99/1", "--out", stick}, 2},
+        {"export unbekannter Schlag", {"taskdata-export", "--data", farm, "--year", "2026", "--fields", "99/1", "--out", stick}, 1},
+        {"export Schlag doppelt", {"taskdata-export", "--data", farm, "--year", "2026", "--fields", "1/1,1/1", "--out", stick}, 2},
+        {"import Zuordnung unbekannter Schlag", {"taskdata-import", "--data", farm, "--datei", stick, "--zuordnung", "TSK1=99/1"}, 1},
         {"export fehlendes Jahr", {"taskdata-export", "--data", farm, "--year", "1999", "--out", stick}, 1},
         {"import ohne --datei", {"taskdata-import", "--data", farm}, 2},
         {"import Zuordnung ohne =", {"taskdata-import", "--data", farm, "--datei", stick, "--zuordnung", "TSK1"}, 2},
@@ -129,7 +131,7 @@ TEST_F(CliTaskdataTest, ArgumentsAndRefusals)
         EXPECT_EQ(r.code, c.code) << r.err.toStdString();
         EXPECT_FALSE(r.err.isEmpty());
     }
-    const CliRun chosen = cli({"taskdata-import", "--data", farm, "--datei", stick, "--zuordnung", "TSK1=1/1", "--produkt", "TSK1=KAS 27 % N"});
+    const CliRun chosen = cli({"taskdata-import", "--data", farm, "--datei", stick, "--zuordnung", "TSK1=1", "--produkt", "TSK1=KAS 27 % N"});
     ASSERT_EQ(chosen.code, 0) << chosen.err.toStdString();
     const QJsonObject t = chosen.json().value("Auftraege").toArray().at(0).toObject();
     EXPECT_EQ(t.value("Schlag").toString(), QStringLiteral("1/1"));
