@@ -5,7 +5,9 @@
 #include "core/fieldcard/field_card_model.h"
 #include "core/fertiliser/naehrstoffklassen.h"
 #include "core/lists/hilfslisten.h"
+#include "core/store/harvest_year.h"
 #include "core/store/multi_year_store.h"
+#include "core/store/operation.h"
 #include "gui/fieldcard/schlageingabe.h"
 #include "gui/shell/haupt.h"
 
@@ -149,7 +151,7 @@ ScreenshotRun writeScreenshots(const QString& dataDir, const QString& outDir, co
         // Nothing is confirmed: no question changes a file.
         return b == MessageButtons::Ok ? MessageResult::Ok : (b == MessageButtons::YesNo ? MessageResult::No : MessageResult::Cancel);
     });
-    delete createNaehrstoffklassen(s.HilfslistenDir);
+    createNaehrstoffklassen(s.HilfslistenDir); // the program's own table, kept by core
     for (const QString& p : LoadHilfslisten(s.HilfslistenDir))
         run.notes << QStringLiteral("Hilfslisten: ") + p;
 

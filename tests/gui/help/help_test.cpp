@@ -171,7 +171,7 @@ TEST(HelpWindowTest, ContentsIndexSearchAndLinksLeadToSections)
 
     // A link between chapters leads to the other page and its anchor.
     w.showAnchor(QStringLiteral("inhalt"));
-    w.browser()->setSource(QUrl(QStringLiteral("schlag-teilen.html#schlag-teilen")));
+    w.browser()->setSource(w.browser()->source().resolved(QUrl(QStringLiteral("schlag-teilen.html#schlag-teilen"))));
     EXPECT_EQ(w.currentPage(), QStringLiteral("schlag-teilen.html"));
     EXPECT_EQ(w.currentAnchor(), QStringLiteral("schlag-teilen"));
     // An unknown anchor shows the contents rather than nothing.
