@@ -113,8 +113,9 @@ private:
             return;
         }
         save(current, modal);
+        // done() rather than reject(): a dialog's own reject may ask first.
         if (dlg)
-            dlg->reject();
+            dlg->done(QDialog::Rejected);
         else
             modal->close();
     }
@@ -140,6 +141,7 @@ ScreenshotRun writeScreenshots(const QString& dataDir, const QString& outDir, co
     ScreenshotRun run;
     QDir().mkpath(outDir);
     ProgramSettings& s = programSettings();
+    const ProgramSettings settingsBefore = s;
     resetProgramSettings();
     s.DatenDir = QDir(dataDir).absolutePath() + QLatin1Char('/');
     s.HilfslistenDir = s.DatenDir;
@@ -251,6 +253,10 @@ ScreenshotRun writeScreenshots(const QString& dataDir, const QString& outDir, co
         }
     }
     setUserMessageHandler(before);
+    // The farm's master data go with its folder; whoever runs next starts from empty lists.
+    DestroyHilfslisten();
+    CreateHilfslisten();
+    s = settingsBefore;
     return run;
 }
 

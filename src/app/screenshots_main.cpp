@@ -6,6 +6,7 @@
 #include "gui/shell/startup.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>

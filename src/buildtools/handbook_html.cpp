@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QTextStream>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -95,7 +96,7 @@ int main(int argc, char** argv)
     const QString cmark = args.at(1);
     const QDir src(args.at(2));
     const QDir pictures(args.at(3));
-    const QDir out(args.at(4));
+    QDir out(args.at(4));
     if (!QDir().mkpath(out.absolutePath()) || !QDir().mkpath(out.filePath(QStringLiteral("bilder")))) {
         std::fprintf(stderr, "Zielordner %s nicht anlegbar\n", qPrintable(out.absolutePath()));
         return 1;
@@ -116,7 +117,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QStringList order{QStringLiteral("index.md")};
-    static const QRegularExpression mdLink(QStringLiteral(R"(\]\(([A-Za-z0-9_-]+\.md)(#[^)]*)?\))"));
+    static const QRegularExpression mdLink(QStringLiteral(R"re(\]\(([A-Za-z0-9_-]+\.md)(#[^)]*)?\))re"));
     for (auto it = mdLink.globalMatch(indexText); it.hasNext();) {
         const QString f = it.next().captured(1);
         if (!order.contains(f))
@@ -126,13 +127,13 @@ int main(int argc, char** argv)
         if (!order.contains(f))
             fault(f + QStringLiteral(": Kapitel steht nicht im Inhaltsverzeichnis (index.md)"));
 
-    static const QRegularExpression heading(QStringLiteral(R"(<h([1-6])>(.*?)</h\1>)"),
+    static const QRegularExpression heading(QStringLiteral(R"re(<h([1-6])>(.*?)</h\1>)re"),
                                             QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression explicitAnchor(QStringLiteral(R"(\s*\{#([a-z0-9][a-z0-9-]*)\}\s*$)"));
-    static const QRegularExpression keywords(QStringLiteral(R"(<!--\s*Stichworte:\s*(.*?)\s*-->)"),
+    static const QRegularExpression explicitAnchor(QStringLiteral(R"re(\s*\{#([a-z0-9][a-z0-9-]*)\}\s*$)re"));
+    static const QRegularExpression keywords(QStringLiteral(R"re(<!--\s*Stichworte:\s*(.*?)\s*-->)re"),
                                              QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression href(QStringLiteral(R"(href="([^"]*)")"));
-    static const QRegularExpression imgSrc(QStringLiteral(R"(<img src="([^"]*)")"));
+    static const QRegularExpression href(QStringLiteral(R"re(href="([^"]*)")re"));
+    static const QRegularExpression imgSrc(QStringLiteral(R"re(<img src="([^"]*)")re"));
 
     QList<Page> pages;
     QList<Anchor> anchors;
@@ -225,7 +226,7 @@ int main(int argc, char** argv)
         for (auto it = href.globalMatch(result); it.hasNext();) {
             const auto m = it.next();
             QString target = m.captured(1);
-            static const QRegularExpression mdTarget(QStringLiteral(R"(^([A-Za-z0-9_-]+)\.md(#.*)?$)"));
+            static const QRegularExpression mdTarget(QStringLiteral(R"re(^([A-Za-z0-9_-]+)\.md(#.*)?$)re"));
             if (const auto t = mdTarget.match(target); t.hasMatch())
                 target = t.captured(1) + QStringLiteral(".html") + t.captured(2);
             page.links << target;

@@ -57,7 +57,7 @@ void Handbook::loadSections() const
         return;
     m_sectionsLoaded = true;
     // Each page is cut at its headings' anchors, so a hit leads to its section, not only to its page.
-    static const QRegularExpression marker(QStringLiteral(R"(<a name="([^"]+)" id="[^"]*"></a>)"));
+    static const QRegularExpression marker(QStringLiteral(R"re(<a name="([^"]+)" id="[^"]*"></a>)re"));
     for (const Page& p : m_pages) {
         const QString html = readText(m_root + QLatin1Char('/') + p.file);
         QString anchor;

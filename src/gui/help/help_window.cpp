@@ -2,6 +2,7 @@
 
 #include "gui/help/handbook.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCollator>
 #include <QFile>
@@ -217,7 +218,7 @@ QStringList HelpWindow::selfCheck(QString* summary)
         if (m_browser->document()->toPlainText().trimmed().isEmpty())
             faults << QStringLiteral("Seite %1 ist leer").arg(a.file);
     }
-    static const QRegularExpression img(QStringLiteral(R"(<img src="([^"]+)")"));
+    static const QRegularExpression img(QStringLiteral(R"re(<img src="([^"]+)")re"));
     for (const Handbook::Page& p : m_book->pages()) {
         QFile f(m_root + QLatin1Char('/') + p.file);
         if (!f.open(QIODevice::ReadOnly)) {

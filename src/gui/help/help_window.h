@@ -12,6 +12,7 @@ class QTabWidget;
 class QTextBrowser;
 class QTreeWidget;
 class QLabel;
+class QUrl;
 
 namespace kw {
 
