@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -50,6 +51,32 @@ bool isBlank(const QImage& img)
             if (img.pixel(x, y) != first)
                 return false;
     return true;
+}
+
+// A selection dialog confirmed as it opens may choose nothing (no crop ticked): take every item where an
+// "Alle" button offers it, else the first item of each list that has none ticked.
+void chooseSomething(QWidget* dialog)
+{
+    bool all = false;
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text().remove(QLatin1Char('&')) == QLatin1String("Alle") && b->isVisible() && b->isEnabled()) {
+            b->click();
+            all = true;
+        }
+    if (all)
+        return;
+    for (QListWidget* l : dialog->findChildren<QListWidget*>()) {
+        if (!l->isVisible() || !l->isEnabled() || l->count() == 0)
+            continue;
+        QListWidgetItem* first = l->item(0);
+        if (!(first->flags() & Qt::ItemIsUserCheckable))
+            continue;
+        bool ticked = false;
+        for (int i = 0; i < l->count(); ++i)
+            ticked = ticked || l->item(i)->checkState() == Qt::Checked;
+        if (!ticked)
+            first->setCheckState(Qt::Checked);
+    }
 }
 
 class Shooter {
@@ -103,6 +130,7 @@ private:
             ++selections;
             save(current + (selections == 1 ? QStringLiteral("-auswahl") : QStringLiteral("-auswahl%1").arg(selections)), modal);
             if (dlg) {
+                chooseSomething(modal);
                 for (QPushButton* b : modal->findChildren<QPushButton*>())
                     if (b->isDefault() && b->isEnabled()) {
                         b->click();
@@ -191,7 +219,10 @@ ScreenshotRun writeScreenshots(const QString& dataDir, const QString& outDir, co
                     haupt.editField(id, *field, QStringLiteral("Basisdaten"));
             }
             settle();
-            bool shown = shooter.modalsSeen > shooter.selections;
+            const auto hasShot = [&run](const QString& name) {
+                return std::any_of(run.shots.begin(), run.shots.end(), [&](const Screenshot& x) { return x.id == name; });
+            };
+            bool shown = hasShot(id);
             if (haupt.mdiArea()->subWindowList().size() > children) {
                 if (QMdiSubWindow* sub = haupt.mdiArea()->activeSubWindow()) {
                     shooter.save(id, sub);
@@ -236,7 +267,8 @@ ScreenshotRun writeScreenshots(const QString& dataDir, const QString& outDir, co
                 if (card) {
                     FieldCardModel& m = card->model();
                     for (int r = 0; r < m.Count() && !done; ++r)
-                        if (m.isOperation(r) && m.at(r)->Art() == k.art) {
+                        // A pass's first line, and a real fertilisation rather than a soil sample.
+                        if (m.isOperation(r) && m.at(r)->Art() == k.art && m.at(r)->Zeilentyp() == 0 && !m.at(r)->NMin()) {
                             shooter.current = id;
                             shooter.modalsSeen = 0;
                             shooter.selections = 0;

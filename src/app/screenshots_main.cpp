@@ -12,8 +12,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+// The offscreen platform reports every window hint it cannot honour; those lines only bury the real notes.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(quietMessages);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Settings the windows keep go into a folder of this run, never into the user's.

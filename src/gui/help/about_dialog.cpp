@@ -76,7 +76,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
                   + QStringLiteral("<p>Die Lizenztexte liegen unter /usr/share/doc/&lt;Paketname&gt;/copyright. "
                                    "Qt wird als eigene Bibliothek geladen und kann gegen eine andere Fassung "
                                    "getauscht werden.</p>"));
-    libs->setMinimumSize(520, 200);
+    libs->setMinimumSize(560, 260);
     auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto* row = new QHBoxLayout;
