@@ -178,8 +178,16 @@ ScreenshotRun writeScreenshots(const QString& dataDir, const QString& outDir, co
     QStringList messages;
     const UserMessageHandler before = setUserMessageHandler([&](MessageKind, const QString& text, MessageButtons b) {
         messages << text;
-        // Nothing is confirmed: no question changes a file.
-        return b == MessageButtons::Ok ? MessageResult::Ok : (b == MessageButtons::YesNo ? MessageResult::No : MessageResult::Cancel);
+        // A window goes on where it may ("Trotzdem fortfahren?") and never saves on closing; the farm is a copy
+        // made for the pictures anyway.
+        switch (b) {
+        case MessageButtons::Ok: return MessageResult::Ok;
+        case MessageButtons::OkCancel: return MessageResult::Ok;
+        case MessageButtons::YesCancel: return MessageResult::Yes;
+        case MessageButtons::YesNo:
+        case MessageButtons::YesNoCancel: return MessageResult::No;
+        }
+        return MessageResult::No;
     });
     createNaehrstoffklassen(s.HilfslistenDir); // the program's own table, kept by core
     for (const QString& p : LoadHilfslisten(s.HilfslistenDir))
