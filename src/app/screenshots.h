@@ -22,8 +22,8 @@ struct ScreenshotRun {
     QStringList notes; // windows that showed nothing, with the messages they gave instead
 };
 
-// Needs a QApplication. Loads the farm in dataDir (year files and master data) and leaves the files as they
-// were read (nothing is saved). The ids in skip are left out.
+// Needs a QApplication. Loads the farm in dataDir (year files and master data); give it a copy, since a window
+// asked whether to go on is told yes. The ids in skip are left out.
 ScreenshotRun writeScreenshots(const QString& dataDir, const QString& outDir, const QStringList& skip = {});
 
 } // namespace kw
