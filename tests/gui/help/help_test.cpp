@@ -74,9 +74,12 @@ protected:
         closeHelpWindows();
         HauptFixture::TearDown();
     }
-    // F1 pressed in the widget that has the focus of the window in front.
+    // F1 pressed in the widget that has the focus of the window in front (the user's click on it brings its
+    // main window forward first).
     static void pressF1(QWidget* w)
     {
+        QApplication::setActiveWindow(w->window());
+        QApplication::processEvents();
         QWidget* target = w->focusWidget() ? w->focusWidget() : w;
         QTest::keyClick(target, Qt::Key_F1);
         QApplication::processEvents();
