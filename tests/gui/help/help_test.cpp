@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -74,6 +75,11 @@ protected:
         closeHelpWindows();
         HauptFixture::TearDown();
     }
+    void backToMainWindow()
+    {
+        QApplication::setActiveWindow(haupt.get());
+        QApplication::processEvents();
+    }
     // F1 pressed in the widget that has the focus of the window in front (the user's click on it brings its
     // main window forward first).
     static void pressF1(QWidget* w)
@@ -81,7 +87,11 @@ protected:
         QApplication::setActiveWindow(w->window());
         QApplication::processEvents();
         QWidget* target = w->focusWidget() ? w->focusWidget() : w;
-        QTest::keyClick(target, Qt::Key_F1);
+        // Each press its own time, as the keyboard gives it: the main window acts once per key event.
+        static ulong time = 1000;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        press.setTimestamp(time += 100);
+        QApplication::sendEvent(target, &press);
         QApplication::processEvents();
     }
 };
@@ -99,7 +109,8 @@ TEST_F(HelpInWindows, F1OpensTheChapterOfTheWindowInFront)
     EXPECT_EQ(help->currentAnchor(), QStringLiteral("schlaege"));
     EXPECT_FALSE(help->browser()->toPlainText().isEmpty());
 
-    // A master data list.
+    // A master data list, opened from the main window's menu once the user is back there.
+    backToMainWindow();
     haupt->runMenuId(QStringLiteral("liste.fruechte"));
     QApplication::processEvents();
     ASSERT_NE(haupt->mdiArea()->activeSubWindow(), nullptr);
@@ -108,6 +119,7 @@ TEST_F(HelpInWindows, F1OpensTheChapterOfTheWindowInFront)
     EXPECT_EQ(help->currentPage(), QStringLiteral("hilfslisten.html"));
 
     // A field card.
+    backToMainWindow();
     haupt->openFieldCard(*store->GetYear(2024)->at(0));
     QApplication::processEvents();
     pressF1(haupt->mdiArea()->activeSubWindow()->widget());
