@@ -49,15 +49,13 @@ int main(int argc, char** argv)
     });
     // The handbook is not built into this program, so its window is left out.
     const kw::ScreenshotRun run = kw::writeScreenshots(args.at(1), args.at(2), {QStringLiteral("hilfe")});
-    int bad = 0;
+    // A window that paints badly is the GUI tests' finding; the build goes on and says so.
     for (const kw::Screenshot& s : run.shots)
-        if (s.blank || s.size.width() < 200 || s.size.height() < 100) {
+        if (s.blank || s.size.width() < 200 || s.size.height() < 100)
             std::fprintf(stderr, "krumenwart-bilder: %s ist leer oder zu klein (%dx%d)\n", qPrintable(s.id),
                          s.size.width(), s.size.height());
-            ++bad;
-        }
     for (const QString& n : run.notes)
         std::fprintf(stderr, "krumenwart-bilder: %s\n", qPrintable(n));
     std::printf("krumenwart-bilder: %d Bilder\n", int(run.shots.size()));
-    return bad == 0 ? 0 : 1;
+    return run.shots.isEmpty() ? 1 : 0;
 }
