@@ -448,6 +448,7 @@ void Datensicherung::BuildFileList()
     collect(src, QStringLiteral("*.BIL"), Dateien);
     collect(src, QStringLiteral("*.PLN"), Dateien);
     collect(src, QStringLiteral("*.DBL"), Dateien);
+    collect(src, QStringLiteral("Schlaggrenzen*.geojson"), Dateien);
     if (Richtung == Sicherung) {
         std::stable_sort(Dateien.begin(), Dateien.end(), [](const SicherungsDatei& a, const SicherungsDatei& b) {
             const int ya = yearKey(a.Name), yb = yearKey(b.Name);
