@@ -313,7 +313,7 @@ AttributeChoice proposeAttributes(const QStringList& names)
                     return n;
         return QString();
     };
-    return {pick({"SCHLAGNR", "SCHLAG_NR", "NR"}), pick({"FLIK", "FB_FLIK", "FEATUREID"}), pick({"NAME", "BEZEICHNUNG"})};
+    return {pick({"SCHLAGNR", "SCHLAG_NR", "NR"}), pick({"FLIK", "FB_FLIK", "FEATUREID"}), pick({"NAME", "BEZEICHNUNG", "BEZEICHNUN"})};
 }
 
 QStringList fieldFliks(const TSchlag5& field)

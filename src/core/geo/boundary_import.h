@@ -64,7 +64,7 @@ struct AttributeChoice {
     QString nr, flik, name; // attribute names; empty: not used
 };
 // The usual names of the area application's exports (SCHLAGNR/SCHLAG_NR/NR, FLIK/FB_FLIK/FEATUREID,
-// NAME/BEZEICHNUNG), letter case ignored.
+// NAME/BEZEICHNUNG, which a Shapefile cuts to BEZEICHNUN), letter case ignored.
 AttributeChoice proposeAttributes(const QStringList& names);
 
 // Every FLIK of a field: the Feldblock of each of its parcel shares, trimmed, in upper case.
