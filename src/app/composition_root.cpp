@@ -13,6 +13,7 @@
 #include "gui/fieldcard/schlagteilen.h"
 #include "gui/land/land_fenster.h"
 #include "gui/lists/hilfslisten_fenster.h"
+#include "gui/map/map_windows.h"
 #include "gui/management/management_common.h"
 #include "gui/tools/tool_windows.h"
 
@@ -40,6 +41,7 @@ void registerProgramWindows()
     registerManagementWindows();
     registerLandWindows();
     registerToolWindows();
+    registerMapWindows();
 }
 
 } // namespace kw
