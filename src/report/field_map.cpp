@@ -8,6 +8,8 @@
 
 #include <QFontMetricsF>
 #include <QGraphicsItem>
+#include <QHash>
+#include <QMap>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
@@ -113,6 +115,11 @@ public:
         m_showLabel = on;
         update();
     }
+    void setLabelPixels(int px)
+    {
+        m_px = px;
+        update();
+    }
     void setMarked(bool on)
     {
         m_marked = on;
@@ -128,14 +135,14 @@ public:
         pen.setWidthF(m_marked ? 3 : 1);
         p->setPen(pen);
         p->drawPath(screen < 40 ? m_coarse : m_path);
-        if (!m_showLabel || m_label.isEmpty() || screen < 30)
+        if (!m_showLabel || m_label.isEmpty() || screen < m_px * 3)
             return;
         const QPointF c = p->worldTransform().map(m_centre);
         const QSizeF size(m_bounds.width() * lod, m_bounds.height() * lod);
         p->save();
         p->resetTransform();
         QFont font = p->font();
-        font.setPixelSize(11);
+        font.setPixelSize(m_px);
         p->setFont(font);
         const QFontMetricsF fm(font);
         QStringList lines;
@@ -163,6 +170,7 @@ private:
     QStringList m_label;
     bool m_showLabel = true;
     bool m_marked = false;
+    int m_px = 11;
 };
 
 double niceLength(double approx)
@@ -327,6 +335,12 @@ QGraphicsItem* FieldMapScene::fieldItem(int schlagNr, int teil) const
     return nullptr;
 }
 
+void FieldMapScene::setLabelPixels(int px)
+{
+    for (QGraphicsItem* i : items())
+        static_cast<FieldItem*>(i)->setLabelPixels(px);
+}
+
 void FieldMapScene::setSelectedField(int schlagNr, int teil)
 {
     const QString key = QStringLiteral("%1/%2").arg(schlagNr).arg(teil);
@@ -370,6 +384,8 @@ QImage renderMapImage(const FieldMap& map, MapTheme theme, bool labels, QSize si
     img.fill(Qt::white);
     FieldMapScene scene;
     scene.build(map, theme, labels);
+    // Labels grow with the picture (a print image is three times the screen's resolution).
+    scene.setLabelPixels(std::max(11, size.height() / 60));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF source = scene.sceneRect();

@@ -51,6 +51,7 @@ public:
     explicit FieldMapScene(QObject* parent = nullptr);
     void build(const FieldMap& map, MapTheme theme, bool labels);
     void setLabels(bool on);
+    void setLabelPixels(int px); // label height in device pixels (default 11)
     // The item of a field key; nullptr when the field has no boundary.
     QGraphicsItem* fieldItem(int schlagNr, int teil) const;
     // Marks one field (a thicker outline); -1 clears.

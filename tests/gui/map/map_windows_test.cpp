@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QFile>
+#include <QGraphicsItem>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTest>
