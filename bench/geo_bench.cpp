@@ -10,6 +10,7 @@
 #include "core/base/program_settings.h"
 #include "core/geo/boundary_import.h"
 #include "core/geo/field_boundaries.h"
+#include "core/geo/geo_projection.h"
 #include "core/geo/geodesic_area.h"
 #include "core/store/multi_year_store.h"
 #include "core/store/store_callbacks.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdlib>
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
@@ -90,7 +92,8 @@ struct Farm {
             OGRFeature feat(layer->GetLayerDefn());
             feat.SetField(0, i + 1);
             feat.SetGeometry(&poly);
-            layer->CreateFeature(&feat);
+            if (layer->CreateFeature(&feat) != OGRERR_NONE)
+                std::abort();
         }
         GDALClose(ds);
         // The stored year for the map and area cases.
@@ -146,6 +149,21 @@ void BM_GeodesicArea(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GeodesicArea)->Unit(benchmark::kMillisecond);
+
+void BM_LoadBoundaries(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadBoundaries(farm().store.dataDir(), kYear));
+}
+BENCHMARK(BM_LoadBoundaries)->Unit(benchmark::kMillisecond);
+
+void BM_ProjectBoundaries(benchmark::State& state)
+{
+    const BoundaryYear y = loadBoundaries(farm().store.dataDir(), kYear);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(projectBoundaries(y.fields));
+}
+BENCHMARK(BM_ProjectBoundaries)->Unit(benchmark::kMillisecond);
 
 void BM_MapOpen(benchmark::State& state)
 {

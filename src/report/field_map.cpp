@@ -10,6 +10,7 @@
 #include <QGraphicsItem>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
@@ -223,14 +224,15 @@ FieldMap loadFieldMap(const tGesamt_Schlagdaten& store, int year)
     map.projected = projectBoundaries(shown);
     if (map.error.isEmpty())
         map.error = map.projected.error;
+    QSet<QPair<int, int>> drawn;
+    for (const ProjectedField& p : map.projected.fields)
+        drawn.insert({p.schlagNr, p.teil});
     for (const FieldMapValue& v : map.values.fields) {
-        bool has = false;
-        for (const ProjectedField& p : map.projected.fields)
-            has = has || (p.schlagNr == v.schlagNr && p.teil == v.teil);
-        if (!has)
+        if (!drawn.contains({v.schlagNr, v.teil}))
             map.withoutBoundary << (v.teil > 1 ? QStringLiteral("%1/%2 %3").arg(v.nummer).arg(v.teil).arg(v.name)
                                                : QStringLiteral("%1 %2").arg(v.nummer).arg(v.name));
     }
+    map.cropColours = cropColours(map);
     return map;
 }
 
@@ -241,7 +243,7 @@ QBrush fieldBrush(const FieldMap& map, MapTheme theme, const FieldMapValue* v)
         return none;
     switch (theme) {
     case MapTheme::Frucht:
-        return v->frucht.isEmpty() ? QBrush(kNoCrop) : QBrush(cropColours(map).value(v->frucht, kNoCrop));
+        return v->frucht.isEmpty() ? QBrush(kNoCrop) : QBrush(map.cropColours.value(v->frucht, kNoCrop));
     case MapTheme::Bedarf:
         return v->hasBedarf ? QBrush(kBedarf[std::min(4, mapClass(map.classes.bedarfLimits, v->nBedarf))]) : none;
     case MapTheme::Db:
@@ -255,7 +257,7 @@ QList<LegendEntry> mapLegend(const FieldMap& map, MapTheme theme)
     QList<LegendEntry> out;
     bool withoutData = false;
     if (theme == MapTheme::Frucht) {
-        const QHash<QString, QColor> colours = cropColours(map);
+        const QHash<QString, QColor>& colours = map.cropColours;
         QMap<QString, double> ha;
         double noCrop = -1;
         for (const ProjectedField& f : map.projected.fields)

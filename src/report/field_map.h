@@ -10,6 +10,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QHash>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QStringList>
@@ -32,6 +33,7 @@ struct FieldMap {
     QStringList withoutBoundary; // "Nummer Name" of the year's fields that have none
     QString error;               // boundary file damaged or not projectable (German)
     MapClasses classes;
+    QHash<QString, QColor> cropColours; // of the crops drawn; a crop keeps its colour by its name
 };
 FieldMap loadFieldMap(const tGesamt_Schlagdaten& store, int year);
 

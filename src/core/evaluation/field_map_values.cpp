@@ -14,10 +14,8 @@ namespace kw {
 
 const FieldMapValue* FieldMapValues::find(int schlagNr, int teil) const
 {
-    for (const FieldMapValue& v : fields)
-        if (v.schlagNr == schlagNr && v.teil == teil)
-            return &v;
-    return nullptr;
+    const int i = index.value(quint32(schlagNr) << 16 | quint32(teil & 0xFFFF), -1);
+    return i >= 0 ? &fields[i] : nullptr;
 }
 
 FieldMapValues fieldMapValues(const tGesamt_Schlagdaten& store, int year)
@@ -58,6 +56,7 @@ FieldMapValues fieldMapValues(const tGesamt_Schlagdaten& store, int year)
             v.hasDb = true;
             v.dbJeHa = DBI(rec);
         }
+        out.index.insert(quint32(v.schlagNr) << 16 | quint32(v.teil & 0xFFFF), int(out.fields.size()));
         out.fields.append(v);
     }
     return out;

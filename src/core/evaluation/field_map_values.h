@@ -3,6 +3,7 @@
 // (Duenger_Bedarf<J>.dat, kg N/ha) and the contribution margin I per ha. The map window, its printout and
 // "krumenwart-cli karte" take them from here and compute nothing themselves.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -26,6 +27,7 @@ struct FieldMapValues {
     int year = 0;
     QList<FieldMapValue> fields; // in the year's order
     QString bedarfError;         // the requirement file could not be read whole (German)
+    QHash<quint32, int> index;   // (SchlagNr << 16 | Teil) -> position in fields
     const FieldMapValue* find(int schlagNr, int teil) const;
 };
 
