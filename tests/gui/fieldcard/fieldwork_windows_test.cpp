@@ -14,7 +14,9 @@
 #include "gui/controls/dropped_combo_box.h"
 #include "gui/fieldcard/date_stage_box.h"
 
+#include <QDateTimeEdit>
 #include <QFile>
+#include <QRegularExpression>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -197,6 +199,10 @@ TEST_F(FieldworkWindowsTest, OverviewWindowsShowTheirRowsAndExport)
     QApplication::processEvents();
     EXPECT_EQ(p.windowTitle(), "Pflanzenschutzmaßnahmen  Erntejahr 2025");
     EXPECT_EQ(p.Stringgrid1->Cells(6, 1), "Herbizid");
+    // The program's short date in the cells and the date boxes, no time.
+    EXPECT_EQ(p.Von->displayFormat(), QStringLiteral("dd.MM.yy"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d$")).match(p.Stringgrid1->Cells(1, 1)).hasMatch())
+        << p.Stringgrid1->Cells(1, 1).toStdString();
     shot(&p, "psm_uebersicht");
     const QString file = dir.filePath("psm.csv");
     setSaveFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return file; });
