@@ -3,6 +3,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
+#include "cli/store_access.h"
 #include "core/geo/boundary_export.h"
 #include "core/store/multi_year_store.h"
 #include "core/store/store_callbacks.h"
@@ -26,7 +27,7 @@ int run(const QStringList& args)
     opt.note(QStringLiteral("Ausgabe auf stdout: JSON {\"Datei\",\"Format\",\"Anzahl\"}."));
     if (const int rc = opt.parse(args); rc >= 0)
         return rc;
-    for (const char* need : {"data", "year", "format", "out"})
+    for (const char* need : {"year", "format", "out"})
         if (!opt.isSet(QString::fromLatin1(need)) || opt.get(QString::fromLatin1(need)).isEmpty())
             return opt.fail(QStringLiteral("--%1 fehlt").arg(QString::fromLatin1(need)));
     QString error;
@@ -37,17 +38,11 @@ int run(const QStringList& args)
     if (!parseExportFormat(opt.get(QStringLiteral("format")), &format))
         return opt.fail(QStringLiteral("--format erwartet geojson, shp oder kml"));
     const QString data = opt.get(QStringLiteral("data"));
-    if (!cli::useDataFolder(data))
-        return cli::ExitData;
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
-    store.setDataDir(data);
-    store.LoadAll();
-    const TOSchlaege* jahr = store.GetYear(year);
-    if (!jahr) {
-        cli::err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(year));
-        return cli::ExitData;
-    }
+    TOSchlaege* jahr = nullptr;
+    if (const int rc = cli::openYear(opt, data, store, year, &jahr); rc >= 0)
+        return rc;
     int count = 0;
     if (!exportBoundaries(data, *jahr, format, opt.get(QStringLiteral("out")), &count, &error)) {
         cli::err(error + QLatin1Char('\n'));

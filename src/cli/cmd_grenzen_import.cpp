@@ -4,6 +4,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
+#include "cli/store_access.h"
 #include "core/geo/boundary_import.h"
 #include "core/store/multi_year_store.h"
 #include "core/store/store_callbacks.h"
@@ -62,7 +63,7 @@ int run(const QStringList& args)
                             "\"AbweichungProzent\",\"Repariert\"}],\"Uebernommen\":N}"));
     if (const int rc = opt.parse(args); rc >= 0)
         return rc;
-    for (const char* need : {"data", "year", "datei"})
+    for (const char* need : {"year", "datei"})
         if (!opt.isSet(QString::fromLatin1(need)))
             return opt.fail(QStringLiteral("--%1 fehlt").arg(QString::fromLatin1(need)));
     QString error;
@@ -77,7 +78,8 @@ int run(const QStringList& args)
             return opt.fail(QStringLiteral("--epsg erwartet eine EPSG-Nummer wie 25832, 25833 oder 4326"));
     }
     struct Manual {
-        int zeile, nr, teil;
+        int zeile;
+        QString key; // empty: no field
     };
     std::vector<Manual> manual;
     for (const QString& z : opt.getAll(QStringLiteral("zuordnung"))) {
@@ -86,29 +88,22 @@ int run(const QStringList& args)
         const int zeile = z.left(eq).trimmed().toInt(&ok);
         if (eq < 0 || !ok || zeile < 1)
             return opt.fail(QStringLiteral("Ungültige Angabe bei --zuordnung: %1 (erwartet ZEILE=NR/TEIL)").arg(z));
-        const QString key = z.mid(eq + 1).trimmed();
-        int nr = -1, teil = 0;
-        if (key.compare(QLatin1String("keine"), Qt::CaseInsensitive) != 0) {
-            if (!cli::parseFieldKey(key, &nr, &teil, &error))
+        QString key = z.mid(eq + 1).trimmed();
+        if (key.compare(QLatin1String("keine"), Qt::CaseInsensitive) == 0) {
+            key.clear();
+        } else {
+            cli::FieldKey k;
+            if (!cli::parseFieldKey(key, &k, &error))
                 return opt.fail(error);
-            if (!key.contains(QLatin1Char('/')))
-                teil = 1;
         }
-        manual.push_back({zeile, nr, teil});
+        manual.push_back({zeile, key});
     }
 
-    const QString data = opt.get(QStringLiteral("data"));
-    if (!cli::useDataFolder(data))
-        return cli::ExitData;
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
-    store.setDataDir(data);
-    store.LoadAll();
-    TOSchlaege* jahr = store.GetYear(year);
-    if (!jahr) {
-        cli::err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(year));
-        return cli::ExitData;
-    }
+    TOSchlaege* jahr = nullptr;
+    if (const int rc = cli::openYear(opt, opt.get(QStringLiteral("data")), store, year, &jahr); rc >= 0)
+        return rc;
     ImportSource src = readImportFile(opt.get(QStringLiteral("datei")), opt.get(QStringLiteral("layer")), epsg);
     if (src.needsEpsg)
         return opt.fail(src.error + QStringLiteral(" (--epsg 25832, 25833 oder 4326)"));
@@ -134,8 +129,14 @@ int run(const QStringList& args)
     for (const Manual& m : manual) {
         if (m.zeile > src.rows.size())
             return opt.fail(QStringLiteral("--zuordnung: Zeile %1 gibt es nicht (die Datei hat %2 Flächen)").arg(m.zeile).arg(src.rows.size()));
-        if (!assignRow(src.rows[m.zeile - 1], *jahr, m.nr, m.teil, &error))
-            return opt.fail(error);
+        int nr = -1, teil = 0;
+        if (!m.key.isEmpty())
+            if (const int rc = cli::resolveField(opt, *jahr, m.key, &nr, &teil); rc >= 0)
+                return rc;
+        if (!assignRow(src.rows[m.zeile - 1], *jahr, nr, teil, &error)) {
+            cli::err(error + QLatin1Char('\n'));
+            return cli::ExitData;
+        }
     }
     const bool adopt = opt.isSet(QStringLiteral("flaeche-uebernehmen"));
     for (ImportRow& r : src.rows)

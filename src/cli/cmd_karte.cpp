@@ -2,6 +2,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
+#include "cli/store_access.h"
 #include "cli/report_settings.h"
 #include "core/store/multi_year_store.h"
 #include "core/store/store_callbacks.h"
@@ -22,14 +23,14 @@ int run(const QStringList& args)
     opt.value(QStringLiteral("year"), QStringLiteral("JAHR"), QStringLiteral("Erntejahr"));
     opt.value(QStringLiteral("thema"), QStringLiteral("frucht|bedarf|db"),
               QStringLiteral("Füllung: Frucht, N-Bedarf (gespeicherter Düngebedarf) oder Deckungsbeitrag I je ha (Standard frucht)"));
-    opt.value(QStringLiteral("png"), QStringLiteral("DATEI"), QStringLiteral("die Karte als PNG-Bild schreiben"));
+    opt.value(QStringLiteral("png"), QStringLiteral("DATEI"), QStringLiteral("die Karte als PNG-Bild schreiben (ersetzt die JSON-Ausgabe; karte schreibt sonst nichts)"));
     opt.value(QStringLiteral("size"), QStringLiteral("BxH"), QStringLiteral("Bildgröße in Pixeln (Standard 1600x1000)"));
-    opt.value(QStringLiteral("pdf"), QStringLiteral("DATEI"), QStringLiteral("den Ausdruck (A4 quer, mit Legende) als PDF schreiben"));
+    opt.value(QStringLiteral("pdf"), QStringLiteral("DATEI"), QStringLiteral("den Ausdruck (A4 quer, mit Legende) als PDF schreiben (ersetzt die JSON-Ausgabe)"));
     opt.value(QStringLiteral("settings"), QStringLiteral("DATEI"), QStringLiteral("Programmeinstellungen (Betriebskopf) aus dieser Datei"));
     opt.note(QStringLiteral("Genau eine der Angaben --png oder --pdf ist nötig."));
     if (const int rc = opt.parse(args); rc >= 0)
         return rc;
-    for (const char* need : {"data", "year"})
+    for (const char* need : {"year"})
         if (!opt.isSet(QString::fromLatin1(need)))
             return opt.fail(QStringLiteral("--%1 fehlt").arg(QString::fromLatin1(need)));
     const bool png = opt.isSet(QStringLiteral("png")), pdf = opt.isSet(QStringLiteral("pdf"));
@@ -60,17 +61,11 @@ int run(const QStringList& args)
         cli::err(error + QLatin1Char('\n'));
         return cli::ExitArgs;
     }
-    const QString data = opt.get(QStringLiteral("data"));
-    if (!cli::useDataFolder(data))
-        return cli::ExitData;
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
-    store.setDataDir(data);
-    store.LoadAll();
-    if (!store.HasYear(year)) {
-        cli::err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(year));
-        return cli::ExitData;
-    }
+    TOSchlaege* jahr = nullptr;
+    if (const int rc = cli::openYear(opt, opt.get(QStringLiteral("data")), store, year, &jahr); rc >= 0)
+        return rc;
     const FieldMap map = loadFieldMap(store, year);
     if (!map.error.isEmpty()) {
         cli::err(map.error + QLatin1Char('\n'));

@@ -122,7 +122,7 @@ TEST_F(GeoCliTest, BadArgumentsAndBadFilesWriteNothing)
         {{QStringLiteral("--datei"), shp, QStringLiteral("--layer"), QStringLiteral("wege")}, 1, "wege"},
         {{QStringLiteral("--datei"), file(QStringLiteral("kaputt.gpkg"))}, 1, "kann nicht gelesen werden"},
         {{QStringLiteral("--datei"), shp, QStringLiteral("--zuordnung"), QStringLiteral("9=1/1")}, 2, "Zeile 9"},
-        {{QStringLiteral("--datei"), shp, QStringLiteral("--zuordnung"), QStringLiteral("1=7/1")}, 2, "7/1"},
+        {{QStringLiteral("--datei"), shp, QStringLiteral("--zuordnung"), QStringLiteral("1=7/1")}, 1, "7/1"},
         {{QStringLiteral("--datei"), shp, QStringLiteral("--zuordnung"), QStringLiteral("3=2/1")}, 1, "demselben Schlag"},
         {{QStringLiteral("--datei"), shp, QStringLiteral("--nr"), QStringLiteral("NUMMER")}, 2, "NUMMER"},
         {{QStringLiteral("--datei"), noPrj, QStringLiteral("--epsg"), QStringLiteral("4326")}, 1, "Gültigkeitsbereichs"},
