@@ -1,5 +1,5 @@
 // Bulk entry from the main window, the split dialog, the browse window and the three overviews, driven
-// offscreen. With KW_SHOT_DIR set every window is saved there as a PNG.
+// offscreen.
 
 #include "../shell/haupt_test_support.h"
 
@@ -30,14 +30,6 @@ using namespace kw::testing;
 
 namespace {
 
-void shot(QWidget* w, const char* name)
-{
-    if (qEnvironmentVariableIsEmpty("KW_SHOT_DIR"))
-        return;
-    QApplication::processEvents();
-    w->grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
-}
-
 class FieldworkWindowsTest : public HauptFixture {
 protected:
     void SetUp() override
@@ -66,7 +58,6 @@ TEST_F(FieldworkWindowsTest, BulkStartBooksTheDialogsPassIntoTheMarkedFields)
         auto* d = qobject_cast<TSonstigeItem*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         seen = true;
-        shot(d, "sammeleingabe_sonstiges");
         d->DateBox()->SetDate(QDate(2025, 5, 4));
         d->NameBox()->setEditText(QStringLiteral("Steine lesen"));
         QTest::mouseClick(d->OkButton(), Qt::LeftButton);
@@ -119,7 +110,6 @@ TEST_F(FieldworkWindowsTest, SplitDialogMovesSharesAndSplitsOnOk)
     EXPECT_DOUBLE_EQ(dlg.Teil1Edit()->Wert(), 4);
     EXPECT_DOUBLE_EQ(dlg.Teil2Edit()->Wert(), 2);
     EXPECT_EQ(dlg.DstList()->count(), 1);
-    shot(&dlg, "schlag_teilen");
     QTest::mouseClick(dlg.button(QStringLiteral("Übernehmen")), Qt::LeftButton);
     TSchlag5 *field = nullptr, *part = nullptr;
     dlg.GetResult(field, part);
@@ -143,7 +133,6 @@ TEST_F(FieldworkWindowsTest, BrowseWindowLeafsAndSaysWhenTheYearIsMissing)
     QApplication::processEvents();
     EXPECT_TRUE(w.windowTitle().startsWith("Blättern:  Breite  1   2025"));
     EXPECT_GE(w.grid()->rowCount(), 2);
-    shot(&w, "blaettern");
     QTest::keyClick(w.grid(), Qt::Key_PageDown);
     EXPECT_TRUE(w.windowTitle().contains("Koppel"));
     QTest::keyClick(w.grid(), Qt::Key_PageDown); // the parked field is skipped: stays
@@ -183,7 +172,6 @@ TEST_F(FieldworkWindowsTest, OverviewWindowsShowTheirRowsAndExport)
     EXPECT_EQ(n.windowTitle(), "Saatgutnachbau 2025");
     EXPECT_EQ(n.Stringgrid1->Cells(0, 1), "Winterweizen");
     EXPECT_EQ(n.Stringgrid1->Cells(2, 2), "Summe:");
-    shot(&n, "nachbau");
 
     TErntepositionen e(*store);
     e.SetData({"2025"}, {"Winterweizen"}, false, false, true);
@@ -191,7 +179,6 @@ TEST_F(FieldworkWindowsTest, OverviewWindowsShowTheirRowsAndExport)
     e.show();
     EXPECT_EQ(e.Stringgrid1->ColWidths(0), 0);
     EXPECT_EQ(e.Stringgrid1->Cells(4, 1), "Breite");
-    shot(&e, "ernteliste");
 
     TPFSMassnahmenGesamt p(*store);
     p.resize(1300, 300);
@@ -203,7 +190,6 @@ TEST_F(FieldworkWindowsTest, OverviewWindowsShowTheirRowsAndExport)
     EXPECT_EQ(p.Von->displayFormat(), QStringLiteral("dd.MM.yy"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d$")).match(p.Stringgrid1->Cells(1, 1)).hasMatch())
         << p.Stringgrid1->Cells(1, 1).toStdString();
-    shot(&p, "psm_uebersicht");
     const QString file = dir.filePath("psm.csv");
     setSaveFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return file; });
     QTest::mouseClick(p.ExportButton, Qt::LeftButton);

@@ -84,8 +84,6 @@ TEST_F(StartProgramTest, ShowsTheStoredYearOfAFolderGivenForThisRun)
     EXPECT_TRUE(QFile::exists(data + QStringLiteral("/Log/KRUMWART.log")));
     haupt.resize(1000, 640);
     QCoreApplication::processEvents();
-    if (qEnvironmentVariableIsSet("KW_SHOT_DIR"))
-        haupt.grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QStringLiteral("/haupt_start.png"));
 
     haupt.showYear(kDemoFirstYear + 2);
     CloseProgram(haupt);
