@@ -14,6 +14,7 @@
 #include "gui/help/help_registration.h"
 #include "gui/land/land_fenster.h"
 #include "gui/lists/hilfslisten_fenster.h"
+#include "gui/map/map_windows.h"
 #include "gui/management/management_common.h"
 #include "gui/tools/terminal_dialogs.h"
 #include "gui/tools/tool_windows.h"
@@ -42,6 +43,7 @@ void registerProgramWindows()
     registerManagementWindows();
     registerLandWindows();
     registerToolWindows();
+    registerMapWindows();
     registerTerminalWindows();
     registerHelpWindows();
 }
