@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstring>
 
 namespace kw {
 
@@ -34,6 +35,28 @@ QString ZahlText(double v, int decimals)
     for (qsizetype i = point - 3; i > 0; i -= 3)
         s.insert(i, kNarrowNoBreakSpace);
     return negative ? QLatin1Char('-') + s : s;
+}
+
+QString ZahlFormat(const char* printfFormat, double v)
+{
+    // "%W.Df", "%.Df", "%Wf": width W (default 0), decimals D (default 6, as printf).
+    int width = 0;
+    int decimals = 6;
+    const char* p = printfFormat ? std::strchr(printfFormat, '%') : nullptr;
+    if (p) {
+        ++p;
+        while (*p >= '0' && *p <= '9')
+            width = width * 10 + (*p++ - '0');
+        if (*p == '.') {
+            ++p;
+            decimals = 0;
+            while (*p >= '0' && *p <= '9')
+                decimals = decimals * 10 + (*p++ - '0');
+        }
+    }
+    if (!std::isfinite(v))
+        return QString(width, QLatin1Char(' '));
+    return ZahlText(v, decimals).rightJustified(width, QLatin1Char(' '));
 }
 
 QString CsvZahl(double v, int decimals)

@@ -17,6 +17,9 @@ constexpr QChar kNarrowNoBreakSpace = QChar(0x202F);
 
 // Screen and paper: "-12 878.18"; empty for a value that is not finite.
 QString ZahlText(double v, int decimals);
+// The screen form in the width and decimals of a printf format "%W.Df" (the tables' column layouts):
+// ZahlFormat("%8.2f", 1234.5) is " 1 234.50". Blanks of the width for a value that is not finite.
+QString ZahlFormat(const char* printfFormat, double v);
 // CSV: "-12878,18"; empty for a value that is not finite.
 QString CsvZahl(double v, int decimals);
 // CSV date of a day number: "05.03.2026"; empty for no date.

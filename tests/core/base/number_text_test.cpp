@@ -34,6 +34,13 @@ TEST(NumberText, ScreenAndCsvFormOfNumbers)
     EXPECT_TRUE(ZahlText(NAN, 2).isEmpty());
     EXPECT_TRUE(CsvZahl(INFINITY, 2).isEmpty());
     EXPECT_EQ(FormatNumber(12878.18, 10, 2), QString::fromUtf16(u" 12\u202F878.18"));
+    // The layouts of the printouts: width and decimals of a printf format.
+    EXPECT_EQ(ZahlFormat("%8.2f", 1234.5), QString::fromUtf16(u"1\u202F234.50"));
+    EXPECT_EQ(ZahlFormat("%10.2f", 1234.5), QString::fromUtf16(u"  1\u202F234.50"));
+    EXPECT_EQ(ZahlFormat("%5.0f", 42.4), QStringLiteral("   42"));
+    EXPECT_EQ(ZahlFormat("%.1f", 0.25), QStringLiteral("0.3"));
+    EXPECT_EQ(ZahlFormat("%5f", 1.5), QStringLiteral("1.500000"));
+    EXPECT_EQ(ZahlFormat("%6.1f", NAN), QStringLiteral("      "));
 }
 
 TEST(NumberText, ScreenTextToCsv)
