@@ -15,6 +15,7 @@
 #include "gui/land/land_fenster.h"
 #include "gui/lists/hilfslisten_fenster.h"
 #include "gui/management/management_common.h"
+#include "gui/tools/terminal_dialogs.h"
 #include "gui/tools/tool_windows.h"
 
 namespace kw {
@@ -41,6 +42,7 @@ void registerProgramWindows()
     registerManagementWindows();
     registerLandWindows();
     registerToolWindows();
+    registerTerminalWindows();
     registerHelpWindows();
 }
 
