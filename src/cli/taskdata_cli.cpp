@@ -6,6 +6,7 @@
 #include "cli/store_access.h"
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
+#include "core/geo/field_boundaries.h"
 
 #include <QDir>
 
@@ -45,6 +46,15 @@ int loadTaskdataFarm(const Options& opt, TaskdataFarm& farm, bool withLists)
     return -1;
 }
 
-QList<isoxml::FieldOutline> taskdataBoundaries(const QString&, int) { return {}; }
+QList<isoxml::FieldOutline> taskdataBoundaries(const QString& dataDir, int year)
+{
+    const BoundaryYear b = loadBoundaries(dataDir, year);
+    if (!b.error.isEmpty())
+        err(b.error + QLatin1Char('\n'));
+    QList<isoxml::FieldOutline> out;
+    for (const FieldBoundary& f : b.fields)
+        out.append({f.schlagNr, f.teil, f.polygons});
+    return out;
+}
 
 } // namespace kw::cli

@@ -24,7 +24,8 @@ struct TaskdataFarm {
 void addTaskdataOptions(Options& opt, bool withLists);
 // Loads the farm; -1 when it is ready, else the exit code.
 int loadTaskdataFarm(const Options& opt, TaskdataFarm& farm, bool withLists);
-// The field boundaries of a year; none while the program keeps none.
+// The field boundaries of a year from its boundary file (a damaged file: what could be read, the message on
+// stderr).
 QList<isoxml::FieldOutline> taskdataBoundaries(const QString& dataDir, int year);
 
 } // namespace kw::cli

@@ -4,6 +4,7 @@
 #include "core/base/program_settings.h"
 #include "core/base/units.h"
 #include "core/base/user_message.h"
+#include "core/geo/field_boundaries.h"
 #include "core/lists/hilfslisten.h"
 #include "core/store/multi_year_store.h"
 #include "gui/lists/neues_element.h"
@@ -37,7 +38,13 @@ namespace {
 
 std::function<QList<FieldOutline>(const QString&, int)>& boundarySource()
 {
-    static std::function<QList<FieldOutline>(const QString&, int)> source;
+    // The year's boundary file; a damaged one gives what could be read (its loader logs the error).
+    static std::function<QList<FieldOutline>(const QString&, int)> source = [](const QString& dir, int year) {
+        QList<FieldOutline> out;
+        for (const FieldBoundary& f : loadBoundaries(dir, year).fields)
+            out.append({f.schlagNr, f.teil, f.polygons});
+        return out;
+    };
     return source;
 }
 

@@ -101,7 +101,7 @@ private:
 };
 
 void registerTerminalWindows();
-// The boundaries the windows use (default: none); set once the boundary files can be read.
+// Where the windows take the boundaries from (default: the year's boundary file in the data folder).
 void setTerminalBoundarySource(std::function<QList<isoxml::FieldOutline>(const QString& dataDir, int year)> source);
 
 } // namespace kw

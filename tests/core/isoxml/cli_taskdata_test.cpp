@@ -1,6 +1,7 @@
 // krumenwart-cli taskdata-export and taskdata-import on the demo farm.
 
 #include "core/base/zip_archive.h"
+#include "core/geo/field_boundaries.h"
 #include "../store/store_test_util.h"
 
 #include <QDir>
@@ -49,14 +50,23 @@ protected:
 
 TEST_F(CliTaskdataTest, ExportThenImportBooksOnce)
 {
+    // Field 2 has a boundary in the year's boundary file.
+    FieldBoundary b;
+    b.schlagNr = 2;
+    b.teil = 1;
+    b.polygons = {{{{9.5, 52.5}, {9.51, 52.5}, {9.51, 52.51}, {9.5, 52.51}, {9.5, 52.5}}}};
+    QString error;
+    ASSERT_TRUE(saveBoundaries(farm, 2026, {b}, &error)) << error.toStdString();
     const QString zip = tmp.filePath(QStringLiteral("auftrag.zip"));
     const CliRun ex = cli({"taskdata-export", "--data", farm, "--year", "2026", "--fields", "1/1,2/1", "--out", zip, "--settings", settings});
     ASSERT_EQ(ex.code, 0) << ex.err.toStdString();
     EXPECT_EQ(ex.json().value("Schlaege").toInt(), 2);
+    EXPECT_EQ(ex.json().value("Grenzen").toInt(), 1);
     const ZipContents z = ReadZip(test::readBytes(zip));
     ASSERT_TRUE(z.ok);
     ASSERT_EQ(z.entries.size(), 1u);
     EXPECT_TRUE(z.entries[0].data.contains("B=\"Hof Lindenau\""));
+    EXPECT_TRUE(z.entries[0].data.contains("<PNT A=\"2\" C=\"52.510000000\" D=\"9.510000000\"/>"));
     const QJsonObject ids = QJsonDocument::fromJson(test::readBytes(QDir(farm).filePath("TaskdataZuordnung2026.json"))).object();
     const QString pfd = ids.value("Schlaege").toObject().value("2/1").toString();
     ASSERT_FALSE(pfd.isEmpty());
