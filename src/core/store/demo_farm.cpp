@@ -3,6 +3,7 @@
 #include "core/base/units.h"
 #include "core/base/utils.h"
 #include "core/fieldcard/operation_calc.h"
+#include "core/geo/field_boundaries.h"
 #include "core/lists/demo_lists.h"
 #include "core/lists/hilfslisten.h"
 #include "core/store/multi_year_store.h"
@@ -426,6 +427,54 @@ void FillDemoFarm(tGesamt_Schlagdaten& store)
     }
 }
 
+namespace {
+
+// Rectangles of the recorded area, two to one, in rows of four east of a point in Lower Saxony, so the
+// map, the boundary export and the terminal export have something to show on the demo farm. Sides are
+// turned into degrees with the ellipsoid's radii of curvature at the field, which keeps the area within
+// a few square metres of the recorded one.
+bool writeDemoBoundaries(const TOSchlaege& year, const QString& dir, QString* error)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr double a = 6378137.0, e2 = 0.00669437999014; // WGS 84
+    constexpr double lat0 = 52.3510, lon0 = 9.6020, gap = 60.0, rowDepth = 420.0;
+    QList<FieldBoundary> fields;
+    for (int i = 0; i < year.Count(); ++i) {
+        const TSchlag5* f = year.at(i);
+        const double areaM2 = f->Flaeche() * 10000.0;
+        if (areaM2 <= 0)
+            continue;
+        const double width = std::sqrt(areaM2 / 2.0), length = 2.0 * width;
+        const double north = -(i / 4) * rowDepth, east = (i % 4) * 620.0;
+        const double phi = (lat0 + north / 111250.0) * kPi / 180.0;
+        const double w = 1.0 - e2 * std::sin(phi) * std::sin(phi);
+        const double m = a * (1.0 - e2) / (w * std::sqrt(w)), n = a / std::sqrt(w);
+        const double dLat = 180.0 / kPi / m, dLon = 180.0 / kPi / (n * std::cos(phi));
+        const double lat = lat0 + north * dLat, lon = lon0 + (east + gap) * dLon;
+        QList<QPointF> ring{{lon, lat},
+                            {lon + length * dLon, lat},
+                            {lon + length * dLon, lat + width * dLat},
+                            {lon, lat + width * dLat},
+                            {lon, lat}};
+        FieldBoundary b;
+        b.schlagNr = f->SchlagNr();
+        b.teil = f->Teil();
+        b.name = f->Name();
+        QStringList blocks;
+        for (int k = 0; k < f->Fluren.Count(); ++k)
+            if (!f->Fluren.at(k)->Feldblock().isEmpty() && !blocks.contains(f->Fluren.at(k)->Feldblock()))
+                blocks << f->Fluren.at(k)->Feldblock();
+        b.flik = blocks.join(QLatin1Char(','));
+        b.quelle = QStringLiteral("Demobetrieb");
+        b.flaecheHa = f->Flaeche();
+        b.polygons = {{ring}};
+        fields << b;
+    }
+    return saveBoundaries(dir, year.Jahr, fields, error);
+}
+
+} // namespace
+
 bool WriteDemoFarm(const QString& dir, QString* error)
 {
     if (!QDir().mkpath(dir)) {
@@ -448,7 +497,7 @@ bool WriteDemoFarm(const QString& dir, QString* error)
     FillDemoFarm(store);
     for (int i = 0; i < store.YearCount(); ++i) {
         QString err;
-        if (!WriteYearFiles(*store.yearAt(i), dir, &err)) {
+        if (!WriteYearFiles(*store.yearAt(i), dir, &err) || !writeDemoBoundaries(*store.yearAt(i), dir, &err)) {
             if (error)
                 *error = err;
             return false;

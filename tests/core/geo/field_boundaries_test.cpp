@@ -6,6 +6,7 @@
 #include "core/geo/boundary_import.h"
 #include "core/geo/field_boundaries.h"
 #include "core/geo/geodesic_area.h"
+#include "core/store/demo_farm.h"
 #include "core/store/multi_year_store.h"
 #include "core/tools/check_arbeitsliste.h"
 #include "core/tools/datensicherung.h"
@@ -511,6 +512,36 @@ TEST_F(BoundaryTest, ExportWritesGeoJsonShapefileZipAndKml)
     EXPECT_FALSE(exportBoundaries(dir.path(), *y23, ExportFormat::GeoJson, path(QStringLiteral("leer.geojson")), nullptr, &why));
     EXPECT_TRUE(why.contains(QStringLiteral("keine Schlaggrenzen")));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("leer.geojson"))));
+}
+
+} // namespace
+
+namespace {
+
+// The demo farm draws every field of every year, at its recorded area, so map and exports show it.
+TEST(DemoFarmBoundaries, EveryFieldHasABoundaryOfItsRecordedArea)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString error;
+    ASSERT_TRUE(WriteDemoFarm(dir.path(), &error)) << error.toStdString();
+    RecordingCallbacks cb;
+    tGesamt_Schlagdaten store(&cb);
+    store.setDataDir(dir.path());
+    store.LoadAll();
+    ASSERT_GT(store.YearCount(), 0);
+    for (int y = 0; y < store.YearCount(); ++y) {
+        const TOSchlaege& year = *store.yearAt(y);
+        const BoundaryYear b = loadBoundaries(dir.path(), year.Jahr);
+        ASSERT_TRUE(b.error.isEmpty()) << b.error.toStdString();
+        ASSERT_EQ(b.fields.size(), year.Count()) << year.Jahr;
+        for (const auto& f : year) {
+            const FieldBoundary* fb = b.find(f->SchlagNr(), f->Teil());
+            ASSERT_NE(fb, nullptr) << f->Name().toStdString();
+            EXPECT_EQ(fb->name, f->Name());
+            EXPECT_NEAR(geodesicAreaHa(fb->polygons), f->Flaeche(), 0.001) << f->Name().toStdString();
+        }
+    }
 }
 
 } // namespace
