@@ -14,6 +14,7 @@
 #include "gui/land/land_fenster.h"
 #include "gui/lists/hilfslisten_fenster.h"
 #include "gui/management/management_common.h"
+#include "gui/records/records_windows.h"
 #include "gui/tools/tool_windows.h"
 
 namespace kw {
@@ -40,6 +41,7 @@ void registerProgramWindows()
     registerManagementWindows();
     registerLandWindows();
     registerToolWindows();
+    registerRecordWindows();
 }
 
 } // namespace kw
