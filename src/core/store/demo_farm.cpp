@@ -265,10 +265,25 @@ void arableSeason(TSchlag5& f, const Crop& c, int y, QRandomGenerator& rng)
         }
         return p;
     };
-    spray(c.winter ? day(sy, 10, 14) : day(y, 5, 8), "Herbst-Herbizid Getreide", 0.5, 34, 1, "900102-00", 0,
-          "Ackerfuchsschwanz, Windhalm, Unkräuter", 0);
-    spray(day(y, 5, 18), "Tebuconazol 250", 1.0, 18.9, 2, "900201-00", 35, "Septoria, Braunrost, Gelbrost", 0);
-    spray(day(y, 5, 18), "Chlormequat 720", 0.8, 3.8, 6, "900501-00", 0, "Halmstabilisierung", 1);
+    // Each crop gets the products made for it, at its season: a cereal herbicide only in cereals (in autumn
+    // after sowing, in spring for spring cereals), a growth regulator only in wheat, no fungicide in maize.
+    const QString crop = QString::fromUtf8(c.name);
+    const bool cereal = crop.contains(QLatin1String("weizen")) || crop.contains(QLatin1String("gerste"));
+    if (crop == QLatin1String("Winterraps")) {
+        spray(day(sy, 9, 24), "Metazachlor 500", 1.5, 28.5, 1, "900103-00", 0, "Unkräuter im Raps", 0);
+        spray(day(y, 4, 26), "Tebuconazol 250", 1.0, 18.9, 2, "900201-00", 56, "Weißstängeligkeit, Phoma", 0);
+    } else if (crop == QLatin1String("Silomais")) {
+        spray(day(y, 5, 20), "Maisherbizid TBA", 3.0, 16.4, 1, "900104-00", 0, "Hirsen, Unkräuter im Mais", 0);
+    } else if (cereal) {
+        if (c.winter)
+            spray(day(sy, 10, 14), "Herbst-Herbizid Getreide", 0.5, 34, 1, "900102-00", 0,
+                  "Ackerfuchsschwanz, Windhalm, Unkräuter", 0);
+        else
+            spray(day(y, 5, 8), "Florasulam 50", 0.1, 95, 1, "900105-00", 0, "Unkräuter in Sommergetreide", 0);
+        spray(day(y, 5, 18), "Tebuconazol 250", 1.0, 18.9, 2, "900201-00", 35, "Septoria, Braunrost, Gelbrost", 0);
+        if (crop.contains(QLatin1String("weizen")))
+            spray(day(y, 5, 18), "Chlormequat 720", 0.8, 3.8, 6, "900501-00", 0, "Halmstabilisierung", 1);
+    }
     // Other work.
     {
         toArb& s = b.line(aSON, day(y, 3, 2), QStringLiteral("Bodenprobe"));
