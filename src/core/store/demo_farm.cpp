@@ -1,7 +1,9 @@
 #include "core/store/demo_farm.h"
 
+#include "core/base/file_io.h"
 #include "core/base/units.h"
 #include "core/base/utils.h"
+#include "core/fertiliser/duenge_plan.h"
 #include "core/fieldcard/operation_calc.h"
 #include "core/lists/demo_lists.h"
 #include "core/lists/hilfslisten.h"
@@ -468,6 +470,46 @@ bool WriteDemoFarm(const QString& dir, QString* error)
                 *error = err;
             return false;
         }
+    }
+    return WriteDemoPlans(store, dir, error);
+}
+
+bool WriteDemoPlans(const tGesamt_Schlagdaten& store, const QString& dir, QString* error)
+{
+    // The farm plans its arable fields' fertilisation of every demo year as it then spread it: slurry in
+    // spring and two doses of KAS, so the spreading list has something to list.
+    THilfslisten lists;
+    FillDemoHilfslisten(lists);
+    std::vector<TDuengePlanRecord> records;
+    PlanPrompts quiet;
+    quiet.error = [](const QString&) {};
+    quiet.warning = [](const QString&) {};
+    for (int y = kDemoFirstYear; y <= kDemoLastYear; ++y) {
+        const TOSchlaege* year = store.GetYear(y);
+        if (!year)
+            continue;
+        for (const auto& f : *year) {
+            if (f->Nutzungsart() != 0)
+                continue;
+            TDuengePlan plan(store, lists.Fruechte, lists.Duenger, dir, dir, quiet);
+            if (!plan.Oeffne(f->SchlagNr(), f->Teil(), y))
+                continue;
+            const std::pair<const char*, double> rows[] = {{"Rindergülle", 20}, {"KAS 27 % N", 2.4}, {"KAS 27 % N", 2.2}};
+            int at = 0;
+            for (const auto& [name, menge] : rows)
+                if (plan.SetzeDuenger(at, QString::fromUtf8(name)))
+                    plan.Zeilen[std::size_t(at++)].rec.setMenge(menge);
+            plan.PlanDatum = DateToDouble(QDate(y, 2, 15));
+            plan.BerechneFehlbedarf();
+            MergePlan(records, plan.Record());
+        }
+    }
+    // One write: saving plan by plan would leave a backup copy of the file in the new folder.
+    QString why;
+    if (!writeFileAtomic(QDir(dir).filePath(PlanFileName()), PlanFileBytes(records), &why)) {
+        if (error)
+            *error = why;
+        return false;
     }
     return true;
 }

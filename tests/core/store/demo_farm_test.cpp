@@ -1,6 +1,7 @@
 // The demo farm holds what the entry dialogs would have stored, so that evaluations show real numbers on it.
 
 #include "core/base/utils.h"
+#include "core/fertiliser/duenge_plan.h"
 #include "core/fieldcard/operation_calc.h"
 #include "core/lists/demo_lists.h"
 #include "core/lists/hilfslisten.h"
@@ -8,6 +9,8 @@
 #include "core/records/psm_aufzeichnung.h"
 #include "core/store/multi_year_store.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,6 +137,24 @@ TEST(DemoFarm, CropsProductsAndAnimalsFitTogether)
     const DVListe animals = DemoTierausscheidungen();
     EXPECT_TRUE(std::any_of(animals.begin(), animals.end(), [](const DVDat& d) { return d.Zuordnung() == 0 && d.N() > 0; }))
         << "cattle slurry is spread, so the farm keeps cattle";
+}
+
+// The written demo farm plans its fertilisation, so the spreading list of every demo year lists something.
+TEST(DemoFarm, WrittenFarmHasFertiliserPlansForTheSpreadingList)
+{
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(WriteDemoFarm(dir.path(), &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("DUENGEPLAN.bak"))));
+    tGesamt_Schlagdaten store;
+    store.setDataDir(dir.path());
+    store.LoadAll();
+    for (int y = kDemoFirstYear; y <= kDemoLastYear; ++y) {
+        const AusbringListe list = BerechneAusbringListe(store, dir.path(), y, QStringLiteral("KAS 27 % N"));
+        EXPECT_TRUE(list.ok) << y << " " << list.error.toStdString();
+        EXPECT_FALSE(list.Zeilen.empty()) << y;
+        EXPECT_TRUE(list.Duenger.contains(QStringLiteral("KAS 27 % N"))) << y;
+    }
 }
 
 } // namespace
