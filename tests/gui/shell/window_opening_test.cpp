@@ -213,8 +213,13 @@ TEST_F(WindowOpening, EveryWindowOpensInsideTheAreaAtItsColumnsSizeWithoutErrors
         ++opened;
         QMdiSubWindow* sub = subs.last();
         const QRect area = mdi->viewport()->rect();
+        if (sub->isMaximized()) {
+            // Restored, a window opened maximised takes the size it opened with, not a bare size hint.
+            sub->showNormal();
+            settle();
+        }
         const QRect g = sub->geometry();
-        if (!sub->isMaximized()) {
+        {
             EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << " in "
                                           << area.width() << "x" << area.height();
             // Never the bare 260 x 250 of a size hint that knows nothing of the window's grids.
