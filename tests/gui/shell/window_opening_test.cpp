@@ -12,7 +12,10 @@
 #include "gui/evaluation/evaluation_windows.h"
 
 #include <QAbstractButton>
+#include <QAbstractBarSeries>
+#include <QBarSet>
 #include <QChartView>
+#include <QPieSeries>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -118,9 +121,20 @@ bool showsSomething(QWidget* w)
                 if (!t->model()->index(r, c).data().toString().trimmed().isEmpty())
                     return true;
     }
-    for (QChartView* c : w->findChildren<QChartView*>())
-        if (c->isVisibleTo(w) && c->chart() && !c->chart()->series().isEmpty())
-            return true;
+    // A chart with a bar or a slice that is not 0.
+    for (QChartView* c : w->findChildren<QChartView*>()) {
+        if (!c->isVisibleTo(w) || !c->chart())
+            continue;
+        for (QAbstractSeries* s : c->chart()->series()) {
+            if (auto* bars = qobject_cast<QAbstractBarSeries*>(s))
+                for (QBarSet* set : bars->barSets())
+                    for (int i = 0; i < set->count(); ++i)
+                        if (set->at(i) != 0)
+                            return true;
+            if (auto* pie = qobject_cast<QPieSeries*>(s); pie && pie->sum() != 0)
+                return true;
+        }
+    }
     return false;
 }
 
