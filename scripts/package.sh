@@ -14,6 +14,10 @@ for p in krumenwart krumenwart-cli; do
     exit 1
   fi
 done
+if [ ! -s "$build/handbuch/html/index.html" ]; then
+  echo "Das Handbuch fehlt in $build/handbuch: zuerst scripts/build.sh ausführen." >&2
+  exit 1
+fi
 for tool in dpkg-shlibdeps dpkg-deb; do
   command -v "$tool" >/dev/null || { echo "$tool fehlt (Paket dpkg-dev): scripts/install-deps.sh ausführen." >&2; exit 1; }
 done

@@ -9,6 +9,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kw::test::setProgramPathsBesideTests();
+    QTemporaryDir stateFolder;
+    kw::test::useTemporaryStateFolder(stateFolder);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace kw::test {
 
@@ -21,6 +22,14 @@ inline void setProgramPathsBesideTests()
         if (qEnvironmentVariableIsEmpty(p.variable) && QFileInfo(path).isExecutable())
             qputenv(p.variable, QFile::encodeName(path));
     }
+}
+
+// What the programs and the code under test log before a data folder is known goes to the user's state
+// folder; for a test run (and the programs it starts) that is a temporary folder removed at the end.
+inline void useTemporaryStateFolder(QTemporaryDir& dir)
+{
+    if (dir.isValid())
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
 }
 
 } // namespace kw::test

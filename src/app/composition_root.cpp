@@ -11,6 +11,7 @@
 #include "gui/fieldcard/schlag_basis_dlg.h"
 #include "gui/fieldcard/schlageingabe.h"
 #include "gui/fieldcard/schlagteilen.h"
+#include "gui/help/help_registration.h"
 #include "gui/land/land_fenster.h"
 #include "gui/lists/hilfslisten_fenster.h"
 #include "gui/management/management_common.h"
@@ -42,6 +43,7 @@ void registerProgramWindows()
     registerLandWindows();
     registerToolWindows();
     registerRecordWindows();
+    registerHelpWindows();
 }
 
 } // namespace kw

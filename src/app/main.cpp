@@ -3,6 +3,8 @@
 
 #include "app/composition_root.h"
 #include "core/base/version.h"
+#include "gui/help/help_window.h"
+#include "gui/shell/program_icon.h"
 #include "gui/shell/startup.h"
 
 int main(int argc, char** argv)
@@ -26,6 +28,23 @@ int main(int argc, char** argv)
     if (options.version) {
         std::fprintf(stdout, "krumenwart %s\n", qPrintable(kw::ProgramVersion().trimmed()));
         return 0;
+    }
+    if (options.checkHandbook) {
+        kw::HelpWindow help;
+        QString summary;
+        const QStringList faults = help.selfCheck(&summary);
+        for (const QString& f : faults)
+            std::fprintf(stderr, "%s\n", qPrintable(f));
+        if (!faults.isEmpty())
+            return 1;
+        std::fprintf(stdout, "Handbuch in Ordnung: %s\n", qPrintable(summary));
+        return 0;
+    }
+    if (options.handbook) {
+        kw::loadGermanTranslations(app);
+        QApplication::setWindowIcon(kw::programIcon());
+        kw::HelpWindow::open(options.handbookAnchor);
+        return app.exec();
     }
     kw::registerProgramWindows();
     return kw::runKrumenwart(app, options);

@@ -2,7 +2,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/report_settings.h"
-#include "core/base/log.h"
+#include "cli/store_access.h"
 #include "core/base/program_settings.h"
 #include "core/lists/hilfslisten.h"
 #include "core/store/multi_year_store.h"
@@ -32,14 +32,8 @@ int loadBalanceData(const Options& opt, tGesamt_Schlagdaten& store, THilfslisten
     if (opt.get(QStringLiteral("format"), QStringLiteral("json")) != QLatin1String("json"))
         return opt.fail(QStringLiteral("Unbekanntes Format \"%1\" (erlaubt: json)").arg(opt.get(QStringLiteral("format"))));
     const QString data = opt.get(QStringLiteral("data"));
-    if (data.isEmpty())
-        return opt.fail(QStringLiteral("Bitte den Datenordner mit --data ORDNER angeben."));
-    if (!QFileInfo(data).isDir()) {
-        err(QStringLiteral("Der Datenordner %1 existiert nicht.\n").arg(QDir::toNativeSeparators(data)));
-        return ExitData;
-    }
-    programSettings().DatenDir = QDir(data).absolutePath() + QLatin1Char('/');
-    setLogBaseDir(programSettings().DatenDir);
+    if (data.trimmed().isEmpty() || !QFileInfo(data).isDir())
+        return openDataFolder(opt, data, store);
     if (lists) {
         const QString dir = opt.get(QStringLiteral("lists"), data);
         if (!QFileInfo(dir).isDir()) {
@@ -50,9 +44,7 @@ int loadBalanceData(const Options& opt, tGesamt_Schlagdaten& store, THilfslisten
         for (const QString& p : lists->Load(dir))
             err(p + QLatin1Char('\n'));
     }
-    store.setDataDir(data);
-    store.LoadAll();
-    return -1;
+    return openDataFolder(opt, data, store);
 }
 
 int parseYearRange(const Options& opt, const QString& text, int* von, int* bis)

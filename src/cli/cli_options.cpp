@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace kw::cli {
 
@@ -166,8 +167,11 @@ QString Options::helpText() const
         if (!s.valueName.isEmpty())
             left += QLatin1Char(' ') + s.valueName;
         QString help = s.help;
-        if (s.repeatable)
+        if (s.repeatable && !help.contains(QStringLiteral("mehrfach")))
             help += QStringLiteral(" (mehrfach möglich)");
+        // The picture or printout takes the place of the data on standard output in every command.
+        if ((s.name == QLatin1String("pdf") || s.name == QLatin1String("png")) && s.valueName == QLatin1String("DATEI"))
+            help += QStringLiteral("; die Datei ersetzt die JSON-Ausgabe auf der Standardausgabe");
         rows.append({left, help});
     }
     rows.append({QStringLiteral("-h, --help"), QStringLiteral("diese Hilfe")});
@@ -178,6 +182,11 @@ QString Options::helpText() const
         text += QStringLiteral("  %1  %2\n").arg(r.first.leftJustified(width), r.second);
     for (const QString& n : m_notes)
         text += QLatin1Char('\n') + n + QLatin1Char('\n');
+    const bool takesField = std::any_of(m_defs.begin(), m_defs.end(),
+                                        [](const OptionDef& d) { return d.valueName.startsWith(QStringLiteral("NR/TEIL")); });
+    if (takesField)
+        text += QStringLiteral("\nSchlagangaben: NR/TEIL, z. B. 12/1. Eine Nummer allein (12) wählt den Schlag, wenn das "
+                               "Erntejahr genau einen Teil dieser Nummer hat; sonst Rückgabewert 2 mit der Liste der Teile.\n");
     text += QLatin1Char('\n') + m_exitCodes + QLatin1Char('\n');
     return text;
 }
@@ -236,21 +245,6 @@ bool parseYearList(const QString& text, QList<int>* years, QString* error)
         if (!years->contains(y))
             years->append(y);
     }
-    return true;
-}
-
-bool parseFieldKey(const QString& text, int* nr, int* teil, QString* error)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,5})\\s*(?:/\\s*(\\d{1,3})\\s*)?$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch() || m.captured(1).toInt() < 1 || m.captured(1).toInt() > 65535
-        || (m.hasCaptured(2) && m.captured(2).toInt() > 255)) {
-        if (error)
-            *error = QStringLiteral("Ungültige Schlagangabe: %1 (erwartet NR/TEIL, z. B. 12/0)").arg(text);
-        return false;
-    }
-    *nr = m.captured(1).toInt();
-    *teil = m.hasCaptured(2) ? m.captured(2).toInt() : 0;
     return true;
 }
 

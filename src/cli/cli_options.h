@@ -76,13 +76,12 @@ private:
 bool parseYear(const QString& text, int* year, QString* error);
 // "2024" or "2024,2025" or "2020-2024" (a range includes both ends).
 bool parseYearList(const QString& text, QList<int>* years, QString* error);
-// "NR/TEIL", e.g. "12/0"; TEIL may be omitted ("12" is part 0).
-bool parseFieldKey(const QString& text, int* nr, int* teil, QString* error);
 // "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM" to a day number counted from 30 December 1899.
 bool parseIsoDate(const QString& text, double* dayNumber, QString* error);
 
-// Makes an existing data folder this run's DatenDir and log folder. Prints the German message and
-// returns false when the folder is missing (the caller then exits with ExitData).
+// Makes an existing data folder this run's DatenDir and log folder without loading it (commands that
+// load the store use openDataFolder in store_access.h). Prints the German message and returns false
+// when the folder is missing (the caller then exits with ExitData).
 bool useDataFolder(const QString& data);
 
 } // namespace kw::cli

@@ -18,7 +18,7 @@ int run(const QStringList& args)
 {
     cli::Options opt(QStringLiteral("anbau"), QStringLiteral("Anbauliste der Flurstücke eines Erntejahres."));
     cli::addLandOptions(opt, false);
-    opt.value(QStringLiteral("frucht"), QStringLiteral("NAME"), QStringLiteral("Frucht (mehrfach möglich; ohne Angabe alle)"), true);
+    opt.value(QStringLiteral("frucht"), QStringLiteral("NAME"), QStringLiteral("Frucht (ohne Angabe alle)"), true);
     opt.value(QStringLiteral("ansicht"), QStringLiteral("0|1|2"),
               QStringLiteral("0 Flurstücke (Vorgabe), 1 Feldblock Schlag, 2 Nur Feldblöcke"));
     if (const int rc = opt.parse(args); rc >= 0)
@@ -36,7 +36,7 @@ int run(const QStringList& args)
     const int view = ansicht.toInt();
     const int decimals = cli::landSetting(opt, QStringLiteral("AnbauFlaechen"), QStringLiteral("Nachkomma"), 4, {2, 4});
     A daten;
-    daten.Execute(*store.GetYear(lr.year), crops, crops.isEmpty());
+    daten.Execute(*lr.jahr, crops, crops.isEmpty());
     const std::vector<int> builtIn = DefaultColumnMap(A::kColumnCount, A::kColumnCount);
     const std::vector<int> shown = ShownColumns(
         ColumnMapFromText(cli::landSettingText(opt, QStringLiteral("AnbauFlaechen"), QStringLiteral("AL")), A::kColumnCount, builtIn),

@@ -52,7 +52,7 @@ int run(const QStringList& args)
     if (!write && (opt.isSet(QStringLiteral("konflikte")) || opt.isSet(QStringLiteral("vorschau"))))
         return opt.fail(QStringLiteral("--konflikte und --vorschau gelten nur mit --schreiben."));
     cli::LoadedFarm farm;
-    if (const int rc = cli::loadFarm(opt.get(QStringLiteral("data")), &farm); rc >= 0)
+    if (const int rc = cli::loadFarm(opt, &farm); rc >= 0)
         return rc;
     if (farm.store->YearCount() == 0) {
         cli::err(QStringLiteral("Es sind noch keine Schlagdaten vorhanden\n"));

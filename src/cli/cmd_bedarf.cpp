@@ -4,6 +4,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
 #include "cli/fertiliser_cli.h"
+#include "cli/store_access.h"
 #include "cli/report_settings.h"
 #include "core/base/program_settings.h"
 #include "core/base/utils.h"
@@ -162,10 +163,8 @@ int run(const QStringList& args)
         rows = std::move(f.rows);
         NachLaden(rows, *farm.store, year, farm.lists.Fruechte);
     } else {
-        if (!farm.store->HasYear(year)) {
-            cli::err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(year));
-            return cli::ExitData;
-        }
+        if (const int rc = cli::requireYear(*farm.store, year); rc >= 0)
+            return rc;
         TNaehrstoffklassen klassen(farm.listsDir);
         BedarfPrompts prompts;
         prompts.askContinue = [](const QString& t) {

@@ -78,15 +78,9 @@ int runBetriebsmittel(const QStringList& args)
         err(error + QLatin1Char('\n'));
         return ExitArgs;
     }
-    const auto store = loadStore(opt.get(QStringLiteral("data")), &error);
-    if (!store) {
-        err(error + QLatin1Char('\n'));
-        return ExitData;
-    }
-    if (year && !store->HasYear(z.Erntejahr)) {
-        err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(z.Erntejahr));
-        return ExitData;
-    }
+    std::unique_ptr<tGesamt_Schlagdaten> store;
+    if (const int rc = loadStore(opt, year ? QStringList{QString::number(z.Erntejahr)} : QStringList(), &store); rc >= 0)
+        return rc;
     const std::vector<toBM> rows = mode == bmMaschinen ? Maschineneinsatz(*store, z) : Verbrauch(*store, mode, z);
     const QString caption = BetriebsmittelCaption(mode, z);
     const BetriebsmittelTabelle t = BetriebsmittelTabelleFuellen(mode, rows, 4);

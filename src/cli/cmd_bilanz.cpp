@@ -2,6 +2,7 @@
 // window "Einzelschlagbilanz" shows it.
 
 #include "cli/balance_cli.h"
+#include "cli/store_access.h"
 #include "cli/cli_command.h"
 #include "core/base/utils.h"
 #include "core/fertiliser/field_balance.h"
@@ -29,7 +30,7 @@ int run(const QStringList& args)
 {
     cli::Options opt(QStringLiteral("bilanz"), QStringLiteral("Nährstoffbilanz eines Schlages über mehrere Erntejahre"));
     cli::addBalanceOptions(opt, true);
-    opt.value(QStringLiteral("field"), QStringLiteral("NR/TEIL"), QStringLiteral("Schlagnummer und Teil, z. B. 12/0"));
+    opt.value(QStringLiteral("field"), QStringLiteral("NR/TEIL"), QStringLiteral("Schlagnummer und Teil, z. B. 12/1"));
     opt.value(QStringLiteral("years"), QStringLiteral("VON-BIS"), QStringLiteral("Erntejahre, z. B. 2020-2024"));
     opt.value(QStringLiteral("nmin"), QStringLiteral("ja|nein"),
               QStringLiteral("N-Bilanz auf der Nmin-Probe des letzten Jahres aufbauen (Vorgabe ja)"));
@@ -39,7 +40,8 @@ int run(const QStringList& args)
     QString error;
     if (!opt.isSet(QStringLiteral("field")) || !opt.isSet(QStringLiteral("years")))
         return opt.fail(QStringLiteral("Bitte --field NR/TEIL und --years VON-BIS angeben."));
-    if (!cli::parseFieldKey(opt.get(QStringLiteral("field")), &nr, &teil, &error))
+    cli::FieldKey key;
+    if (!cli::parseFieldKey(opt.get(QStringLiteral("field")), &key, &error))
         return opt.fail(error);
     if (const int rc = cli::parseYearRange(opt, opt.get(QStringLiteral("years")), &von, &bis); rc >= 0)
         return rc;
@@ -50,6 +52,18 @@ int run(const QStringList& args)
     THilfslisten lists;
     tGesamt_Schlagdaten store(nullptr);
     if (const int rc = cli::loadBalanceData(opt, store, &lists); rc >= 0)
+        return rc;
+    // A bare number is the one part held under it in the range, else in any year.
+    QList<int> range;
+    for (int y = von; y <= bis; ++y)
+        if (store.HasYear(y))
+            range << y;
+    bool inRange = false;
+    for (int y : range)
+        for (const auto& f : *store.GetYear(y))
+            inRange = inRange || f->SchlagNr() == key.nr;
+    if (const int rc = cli::resolveFieldInYears(opt, store, inRange ? range : QList<int>(), opt.get(QStringLiteral("field")), &nr, &teil);
+        rc >= 0)
         return rc;
     // The field's name from the latest year of the range that holds it, else from any year.
     QString name;

@@ -2,6 +2,7 @@
 // stored years, as the window "Bodenuntersuchungen" shows them.
 
 #include "cli/balance_cli.h"
+#include "cli/store_access.h"
 #include "cli/cli_command.h"
 #include "core/base/utils.h"
 #include "core/fertiliser/soil_rows.h"
@@ -26,18 +27,20 @@ int run(const QStringList& args)
     QString error;
     if (opt.isSet(QStringLiteral("year")) && !cli::parseYear(opt.get(QStringLiteral("year")), &year, &error))
         return opt.fail(error);
-    if (opt.isSet(QStringLiteral("field")) && !cli::parseFieldKey(opt.get(QStringLiteral("field")), &nr, &teil, &error))
+    cli::FieldKey key;
+    if (opt.isSet(QStringLiteral("field")) && !cli::parseFieldKey(opt.get(QStringLiteral("field")), &key, &error))
         return opt.fail(error);
     tGesamt_Schlagdaten store(nullptr);
     if (const int rc = cli::loadBalanceData(opt, store, nullptr); rc >= 0)
         return rc;
+    if (year == 0)
+        if (const int rc = cli::resolveFieldInYears(opt, store, {}, opt.get(QStringLiteral("field")), &nr, &teil); rc >= 0)
+            return rc;
     std::vector<TBuWerte> rows;
     QString caption;
     if (year != 0) {
-        if (!store.HasYear(year)) {
-            cli::err(QStringLiteral("Das Erntejahr %1 ist im Datenordner nicht vorhanden.\n").arg(year));
-            return cli::ExitData;
-        }
+        if (const int rc = cli::requireYear(store, year); rc >= 0)
+            return rc;
         rows = BuJahresZeilen(store, year);
         caption = QStringLiteral("Bodenuntersuchungen %1").arg(year);
     } else {

@@ -2,6 +2,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
+#include "cli/store_access.h"
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
 #include "core/store/multi_year_store.h"
@@ -37,14 +38,12 @@ int run(const QStringList& args)
     const QString data = opt.get(QStringLiteral("data"));
     if (data.isEmpty())
         return opt.fail(QStringLiteral("Bitte den Datenordner mit --data ORDNER angeben."));
-    if (!cli::useDataFolder(data))
-        return 1;
     // Every year is checked below against its own parcel shares, so the start-up check is not needed.
     programSettings().Flurpruefung = false;
     SilentCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
-    store.setDataDir(data);
-    store.LoadAll();
+    if (const int rc = cli::openDataFolder(opt, data, store); rc >= 0)
+        return rc;
     int findings = 0;
     for (int i = 0; i < store.YearCount(); ++i) {
         TOSchlaege* y = store.yearAt(i);

@@ -76,25 +76,15 @@ int runDB(const QStringList& args)
         err(error + QLatin1Char('\n'));
         return ExitArgs;
     }
-    const auto store = loadStore(opt.get(QStringLiteral("data")), &error);
-    if (!store) {
-        err(error + QLatin1Char('\n'));
-        return ExitData;
-    }
-    for (const QString& y : sel.years)
-        if (!store->HasYear(y.toInt())) {
-            err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(y));
-            return ExitData;
-        }
+    std::unique_ptr<tGesamt_Schlagdaten> store;
+    if (const int rc = loadStore(opt, sel.years, &store); rc >= 0)
+        return rc;
     DBAuswertung a;
     if (sel.kind == 0) {
-        const TOSchlaege* y = store->GetYear(sel.years[0].toInt());
-        const int i = y->FindIndex(sel.nr, sel.teil);
-        if (i < 0) {
-            err(QStringLiteral("Schlag %1/%2 ist im Erntejahr %3 nicht vorhanden\n").arg(sel.nr).arg(sel.teil).arg(sel.years[0]));
-            return ExitData;
-        }
-        ShowEinzelschlag(a, *y->at(i));
+        const TSchlag5* field = nullptr;
+        if (const int rc = resolveDBField(opt, *store, sel, &field); rc >= 0)
+            return rc;
+        ShowEinzelschlag(a, *field);
     } else if (!SetData(a, *store, sel.kind, sel.variety, sel.crops, sel.years)) {
         err(QStringLiteral("Keine Auswertung: Erntejahr oder Frucht fehlt\n"));
         return ExitData;

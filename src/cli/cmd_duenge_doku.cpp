@@ -3,6 +3,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
 #include "cli/records_cli.h"
+#include "cli/store_access.h"
 #include "core/records/duenge_doku.h"
 #include "report/records_report.h"
 
@@ -23,7 +24,6 @@ int run(const QStringList& args)
                             "NVerfuegbarKg, P2O5Kg über die behandelte Fläche."));
     opt.note(QStringLiteral("JSON: {\"Betrieb\", \"Erntejahr\", \"Zeilen\", \"Schlaege\" (Summen je Schlag in kg), \"Summen\"}; "
                             "Schema in docs/duenge-doku.schema.json."));
-    opt.note(QStringLiteral("--field NR ohne /TEIL bei mehreren Teilen: Exit-Code 2 mit den Teilen."));
     if (const int rc = opt.parse(args); rc >= 0)
         return rc;
     if (!opt.isSet(QStringLiteral("year")))
@@ -34,9 +34,9 @@ int run(const QStringList& args)
     cli::RecordStore in;
     if (const int rc = cli::loadRecordStore(opt, in); rc >= 0)
         return rc;
-    if (const int rc = cli::requireYear(in, year); rc >= 0)
+    if (const int rc = cli::requireYear(in.store, year); rc >= 0)
         return rc;
-    const TSchlag5* field = nullptr;
+    TSchlag5* field = nullptr;
     if (opt.isSet(QStringLiteral("field")))
         if (const int rc = cli::findField(opt, *in.store.GetYear(year), opt.get(QStringLiteral("field")), &field); rc >= 0)
             return rc;

@@ -4,6 +4,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
 #include "cli/fertiliser_cli.h"
+#include "cli/store_access.h"
 #include "cli/report_settings.h"
 #include "core/base/program_settings.h"
 #include "core/base/units.h"
@@ -109,8 +110,9 @@ int run(const QStringList& args)
     QString error;
     if (!opt.isSet(QStringLiteral("year")) || !opt.isSet(QStringLiteral("field")))
         return opt.fail(QStringLiteral("Bitte --year JAHR und --field NR/TEIL angeben."));
+    cli::FieldKey key;
     if (!cli::parseYear(opt.get(QStringLiteral("year")), &year, &error)
-        || !cli::parseFieldKey(opt.get(QStringLiteral("field")), &nr, &teil, &error))
+        || !cli::parseFieldKey(opt.get(QStringLiteral("field")), &key, &error))
         return opt.fail(error);
     if (year > 2060 || year < 1980)
         return opt.fail(QStringLiteral("Das Erntejahr muss zwischen 1980 und 2060 liegen."));
@@ -128,6 +130,10 @@ int run(const QStringList& args)
     cli::MessagesToStderr messages;
     cli::FarmData farm;
     if (const int rc = cli::loadFarm(opt, farm); rc >= 0)
+        return rc;
+    if (const int rc = cli::requireYear(*farm.store, year); rc >= 0)
+        return rc;
+    if (const int rc = cli::resolveField(opt, *farm.store->GetYear(year), opt.get(QStringLiteral("field")), &nr, &teil); rc >= 0)
         return rc;
     PlanPrompts prompts;
     prompts.error = [](const QString& t) { cli::sayLine(t); };

@@ -3,6 +3,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
 #include "cli/records_cli.h"
+#include "cli/store_access.h"
 #include "core/lists/hilfslisten.h"
 #include "core/records/duev_jahr.h"
 #include "report/records_report.h"
@@ -35,7 +36,7 @@ int run(const QStringList& args)
     cli::RecordStore in;
     if (const int rc = cli::loadRecordStore(opt, in); rc >= 0)
         return rc;
-    if (const int rc = cli::requireYear(in, year); rc >= 0)
+    if (const int rc = cli::requireYear(in.store, year); rc >= 0)
         return rc;
     const DuevJahr d = BuildDuevJahr(in.store, year, FruchtListe());
     for (const QString& h : d.Hinweise)

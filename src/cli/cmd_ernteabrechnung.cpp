@@ -5,6 +5,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
 #include "cli/management_cli.h"
+#include "cli/store_access.h"
 #include "core/management/harvest_settlement.h"
 #include "core/store/multi_year_store.h"
 #include "report/management_tables.h"
@@ -91,12 +92,10 @@ int run(const QStringList& args)
     if (opt.isSet(QStringLiteral("vorschau")) && !opt.isSet(QStringLiteral("aenderungen")))
         return opt.fail(QStringLiteral("--vorschau gilt nur mit --aenderungen."));
     cli::LoadedFarm farm;
-    if (const int rc = cli::loadFarm(opt.get(QStringLiteral("data")), &farm); rc >= 0)
+    if (const int rc = cli::loadFarm(opt, &farm); rc >= 0)
         return rc;
-    if (!farm.store->HasYear(year)) {
-        cli::err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(year));
-        return cli::ExitData;
-    }
+    if (const int rc = cli::requireYear(*farm.store, year); rc >= 0)
+        return rc;
     TErnteabrechnungModel m(*farm.store);
     m.Execute({year}, crops);
     std::vector<SettlementChange> changes;

@@ -3,6 +3,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
+#include "cli/store_access.h"
 #include "cli/list_output.h"
 #include "cli/report_settings.h"
 #include "core/base/log.h"
@@ -24,7 +25,7 @@ int run(const QStringList& args)
     cli::Options opt(QStringLiteral("ernteliste"), QStringLiteral("Erntepositionen der gewählten Jahre, Früchte und Ernteteile"));
     opt.value(QStringLiteral("data"), QStringLiteral("ORDNER"), QStringLiteral("Datenordner"));
     opt.value(QStringLiteral("years"), QStringLiteral("JAHR,..."), QStringLiteral("Erntejahre"));
-    opt.value(QStringLiteral("crop"), QStringLiteral("NAME"), QStringLiteral("Frucht (mehrfach; ohne: alle angebotenen)"), true);
+    opt.value(QStringLiteral("crop"), QStringLiteral("NAME"), QStringLiteral("Frucht (ohne Angabe alle angebotenen)"), true);
     opt.value(QStringLiteral("parts"), QStringLiteral("H,R,P"),
               QStringLiteral("Ernteteile: H Hauptpflanze, R Restpflanze, P Prämie (Vorgabe H)"));
     cli::addListOutputOptions(opt);
@@ -53,13 +54,10 @@ int run(const QStringList& args)
     }
     if (!cli::loadReportSettings(args, &error))
         return opt.fail(error);
-    const QString data = opt.get(QStringLiteral("data"));
-    if (!cli::useDataFolder(data))
-        return cli::ExitData;
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
-    store.setDataDir(data);
-    store.LoadAll();
+    if (const int rc = cli::openDataFolder(opt, opt.get(QStringLiteral("data")), store); rc >= 0)
+        return rc;
     QStringList years;
     for (int y : yearNumbers)
         years << QString::number(y);
@@ -100,7 +98,8 @@ int run(const QStringList& args)
         o[QStringLiteral("TransportID")] = r.TransportID.isEmpty() ? QJsonValue() : QJsonValue(r.TransportID);
         o[QStringLiteral("Flaeche")] = r.Flaeche;
         o[QStringLiteral("Menge")] = r.Menge;
-        o[QStringLiteral("Einh")] = unitShortName(r.Einh);
+        o[QStringLiteral("Einh")] = r.Einh;
+        o[QStringLiteral("EinhText")] = unitShortName(r.Einh);
         o[QStringLiteral("Zellen")] = zellen;
         rows.append(o);
     }

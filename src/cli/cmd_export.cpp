@@ -4,6 +4,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
+#include "cli/store_access.h"
 #include "cli/record_tables.h"
 #include "cli/report_settings.h"
 #include "core/base/log.h"
@@ -30,7 +31,8 @@ int run(const QStringList& args)
         .value(QStringLiteral("out"), QStringLiteral("ORDNER"), QStringLiteral("in Dateien dieses Ordners schreiben (bei csv nötig)"))
         .value(QStringLiteral("pdf"), QStringLiteral("DATEI"), QStringLiteral("Liste der Schläge und Arbeiten als PDF drucken"))
         .value(QStringLiteral("settings"), QStringLiteral("DATEI"), QStringLiteral("Einstellungsdatei für Betriebszeilen und Schrift (nur gelesen)"));
-    opt.note(QStringLiteral("CSV: Schlaege.csv, Arbeiten.csv und Fluren.csv, Semikolon, UTF-8 mit BOM."));
+    opt.note(QStringLiteral("CSV: Schlaege.csv, Arbeiten.csv und Fluren.csv, Semikolon, UTF-8 mit BOM, Zahlen mit Dezimalkomma; "
+                            "Datumsangaben wie im JSON als JJJJ-MM-TT."));
     if (const int rc = opt.parse(args); rc >= 0)
         return rc;
     const QString data = opt.get(QStringLiteral("data"));
@@ -50,16 +52,13 @@ int run(const QStringList& args)
     }
     if (dataOutput && format == QLatin1String("csv") && out.isEmpty())
         return opt.fail(QStringLiteral("Für CSV ist --out ORDNER nötig (eine Datei je Satzart)."));
-    if (!cli::useDataFolder(data))
-        return 1;
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
-    store.setDataDir(data);
-    store.LoadAll();
-    if (year != 0 && !store.HasYear(year)) {
-        cli::err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(year));
-        return 1;
-    }
+    if (const int rc = cli::openDataFolder(opt, data, store); rc >= 0)
+        return rc;
+    if (year != 0)
+        if (const int rc = cli::requireYear(store, year); rc >= 0)
+            return rc;
     if (!pdf.isEmpty()) {
         QString error;
         if (!cli::loadReportSettingsFile(opt.get(QStringLiteral("settings")), &error)) {

@@ -63,7 +63,7 @@ int run(const QStringList& args)
         : ansicht.toInt();
     const int decimals = nachkomma.toInt();
     V daten;
-    daten.SortierteKopie(*store.GetYear(lr.year), CropLookupFrom(FruchtListe()));
+    daten.SortierteKopie(*lr.jahr, CropLookupFrom(FruchtListe()));
     const std::vector<int> builtIn = DefaultColumnMap(V::kColumnCount, V::kShownByDefault);
     const std::vector<int> shown = ShownColumns(
         ColumnMapFromText(cli::landSettingText(opt, QStringLiteral("Flaechenverzeichnis"), QStringLiteral("FV")), V::kColumnCount, builtIn),

@@ -4,6 +4,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/land_cli.h"
+#include "cli/store_access.h"
 #include "core/land/flurstueck_liste_daten.h"
 #include "core/store/multi_year_store.h"
 #include "core/store/store_callbacks.h"
@@ -20,20 +21,17 @@ int run(const QStringList& args)
     cli::Options opt(QStringLiteral("flurstuecke"),
                      QStringLiteral("Flurstücke der Schläge eines Erntejahres mit Summe und Differenz zur Schlagfläche."));
     cli::addLandOptions(opt, false);
-    opt.value(QStringLiteral("schlag"), QStringLiteral("NR/TEIL"), QStringLiteral("nur dieser Schlag (Teil ohne Angabe: 1)"));
+    opt.value(QStringLiteral("schlag"), QStringLiteral("NR/TEIL"), QStringLiteral("nur dieser Schlag"));
     opt.flag(QStringLiteral("uebernehmen"),
              QStringLiteral("Summe der Flurstücke als Schlagfläche übernehmen (wie \"Nein\" auf die Frage) und speichern"));
     if (const int rc = opt.parse(args); rc >= 0)
         return rc;
-    int nr = 0, teil = 1;
     const bool oneField = opt.isSet(QStringLiteral("schlag"));
     if (oneField) {
         QString error;
-        const QString key = opt.get(QStringLiteral("schlag"));
-        if (!cli::parseFieldKey(key, &nr, &teil, &error))
+        cli::FieldKey key;
+        if (!cli::parseFieldKey(opt.get(QStringLiteral("schlag")), &key, &error))
             return opt.fail(error);
-        if (!key.contains(QLatin1Char('/')))
-            teil = 1;
     }
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
@@ -41,14 +39,15 @@ int run(const QStringList& args)
     if (const int rc = cli::prepareLandRun(opt, args, store, &lr, false); rc >= 0)
         return rc;
     const int decimals = cli::landSetting(opt, QStringLiteral("Flurstuecke"), QStringLiteral("NachKomma"), 4, {2, 4});
-    TOSchlaege* year = store.GetYear(lr.year);
     std::vector<TSchlag5*> fields;
-    for (const auto& f : *year)
-        if (!oneField || (f->SchlagNr() == nr && f->Teil() == teil))
+    if (oneField) {
+        TSchlag5* field = nullptr;
+        if (const int rc = cli::findField(opt, *lr.jahr, opt.get(QStringLiteral("schlag")), &field); rc >= 0)
+            return rc;
+        fields.push_back(field);
+    } else {
+        for (const auto& f : *lr.jahr)
             fields.push_back(f.get());
-    if (oneField && fields.empty()) {
-        cli::err(QStringLiteral("Schlag %1/%2 gibt es im Erntejahr %3 nicht\n").arg(nr).arg(teil).arg(lr.year));
-        return cli::ExitData;
     }
 
     const bool adopt = opt.isSet(QStringLiteral("uebernehmen"));

@@ -60,26 +60,14 @@ int runKosten(const QStringList& args)
         err(error + QLatin1Char('\n'));
         return ExitArgs;
     }
-    const auto store = loadStore(opt.get(QStringLiteral("data")), &error);
-    if (!store) {
-        err(error + QLatin1Char('\n'));
-        return ExitData;
-    }
-    for (const QString& y : sel.years)
-        if (!store->HasYear(y.toInt())) {
-            err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(y));
-            return ExitData;
-        }
+    std::unique_ptr<tGesamt_Schlagdaten> store;
+    if (const int rc = loadStore(opt, sel.years, &store); rc >= 0)
+        return rc;
     const TSchlag5* field = nullptr;
     int kind = sel.kind;
     if (sel.kind == 0) {
-        const TOSchlaege* y = store->GetYear(sel.years[0].toInt());
-        const int i = y->FindIndex(sel.nr, sel.teil);
-        if (i < 0) {
-            err(QStringLiteral("Schlag %1/%2 ist im Erntejahr %3 nicht vorhanden\n").arg(sel.nr).arg(sel.teil).arg(sel.years[0]));
-            return ExitData;
-        }
-        field = y->at(i);
+        if (const int rc = resolveDBField(opt, *store, sel, &field); rc >= 0)
+            return rc;
         kind = 1;
     }
     Kostenverteilung k;
@@ -128,7 +116,7 @@ int runKosten(const QStringList& args)
 }
 
 CliRegistration reg("kostenverteilung",
-                    "Kostenverteilung: --data ORDNER --years JAHRE (--field NR/TEIL | --crop NAME | --farm) [--png DATEI]",
+                    "Kostenverteilung: --data ORDNER --years JAHRE (--field NR/TEIL | --crop NAME | --farm) [--png DATEI [--size BxH]] [--pdf DATEI]",
                     runKosten);
 
 } // namespace

@@ -89,7 +89,7 @@ int run(const QStringList& args)
     if (format != QLatin1String("json") && format != QLatin1String("csv"))
         return opt.fail(QStringLiteral("Unbekanntes Format \"%1\" (erlaubt: json, csv).").arg(format));
     cli::LoadedFarm farm;
-    if (const int rc = cli::loadFarm(opt.get(QStringLiteral("data")), &farm); rc >= 0)
+    if (const int rc = cli::loadFarm(opt, &farm); rc >= 0)
         return rc;
     TErntelagerungModel m(*farm.store);
     m.SetData(year, crop);

@@ -3,6 +3,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
+#include "cli/store_access.h"
 #include "cli/list_output.h"
 #include "cli/report_settings.h"
 #include "core/base/log.h"
@@ -33,8 +34,10 @@ QJsonObject rowJson(const NachbauRow& r)
     const bool amounts = !(r.sum && r.sumUnitsMixed);
     o[QStringLiteral("MengeZ")] = amounts ? QJsonValue(r.MengeZ) : QJsonValue();
     o[QStringLiteral("MengeN")] = amounts ? QJsonValue(r.MengeN) : QJsonValue();
-    o[QStringLiteral("EinhZ")] = amounts ? QJsonValue(unitShortName(r.EinhZ)) : QJsonValue();
-    o[QStringLiteral("EinhN")] = amounts ? QJsonValue(unitShortName(r.EinhN)) : QJsonValue();
+    o[QStringLiteral("EinhZ")] = amounts ? QJsonValue(r.EinhZ) : QJsonValue();
+    o[QStringLiteral("EinhN")] = amounts ? QJsonValue(r.EinhN) : QJsonValue();
+    o[QStringLiteral("EinhZText")] = amounts ? QJsonValue(unitShortName(r.EinhZ)) : QJsonValue();
+    o[QStringLiteral("EinhNText")] = amounts ? QJsonValue(unitShortName(r.EinhN)) : QJsonValue();
     QJsonArray cells;
     for (const QString& c : NachbauCells(r, 4))
         cells.append(c);
@@ -47,7 +50,7 @@ int run(const QStringList& args)
     cli::Options opt(QStringLiteral("nachbau"), QStringLiteral("Saatgutnachbau: Saatfläche und -menge je Frucht, Sorte und Herkunft"));
     opt.value(QStringLiteral("data"), QStringLiteral("ORDNER"), QStringLiteral("Datenordner"));
     opt.value(QStringLiteral("years"), QStringLiteral("JAHR,..."), QStringLiteral("Erntejahre"));
-    opt.value(QStringLiteral("crop"), QStringLiteral("NAME"), QStringLiteral("Frucht (mehrfach; ohne: alle angebotenen)"), true);
+    opt.value(QStringLiteral("crop"), QStringLiteral("NAME"), QStringLiteral("Frucht (ohne Angabe alle angebotenen)"), true);
     cli::addListOutputOptions(opt);
     if (const int rc = opt.parse(args); rc >= 0)
         return rc;
@@ -62,13 +65,10 @@ int run(const QStringList& args)
         return opt.fail(error);
     if (!cli::loadReportSettings(args, &error))
         return opt.fail(error);
-    const QString data = opt.get(QStringLiteral("data"));
-    if (!cli::useDataFolder(data))
-        return cli::ExitData;
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
-    store.setDataDir(data);
-    store.LoadAll();
+    if (const int rc = cli::openDataFolder(opt, opt.get(QStringLiteral("data")), store); rc >= 0)
+        return rc;
     QStringList years;
     for (int y : yearNumbers)
         years << QString::number(y);

@@ -20,7 +20,7 @@ int run(const QStringList& args)
     cli::Options opt(QStringLiteral("pacht"), QStringLiteral("Pachtverträge eines Erntejahres zu gewählten Verpächtern."));
     cli::addLandOptions(opt, false);
     opt.value(QStringLiteral("verpaechter"), QStringLiteral("NAME"),
-              QStringLiteral("Verpächter (mehrfach möglich; \"<eigene>\" für eigene Flächen; Pflicht)"), true);
+              QStringLiteral("Verpächter (\"<eigene>\" für eigene Flächen; Pflicht)"), true);
     opt.value(QStringLiteral("nachkomma"), QStringLiteral("4|2"), QStringLiteral("Nachkommastellen der Flächen (Vorgabe 4)"));
     opt.value(QStringLiteral("stichtag"), QStringLiteral("TT.MM.JJJJ"), QStringLiteral("nur Pachten, die an diesem Tag laufen"));
     if (const int rc = opt.parse(args); rc >= 0)
@@ -45,7 +45,7 @@ int run(const QStringList& args)
         return rc;
     const int decimals = nachkomma.toInt();
     P daten;
-    daten.Execute(*store.GetYear(lr.year), lessors, decimals, stichtag);
+    daten.Execute(*lr.jahr, lessors, decimals, stichtag);
     daten.Zusammenfassen();
     const LandTable t = daten.Table(decimals);
 

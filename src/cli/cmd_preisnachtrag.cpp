@@ -175,7 +175,7 @@ int run(const QStringList& args)
     if (opt.isSet(QStringLiteral("vorschau")) && !opt.isSet(QStringLiteral("aenderungen")))
         return opt.fail(QStringLiteral("--vorschau gilt nur mit --aenderungen."));
     cli::LoadedFarm farm;
-    if (const int rc = cli::loadFarm(opt.get(QStringLiteral("data")), &farm); rc >= 0)
+    if (const int rc = cli::loadFarm(opt, &farm); rc >= 0)
         return rc;
     TPreisnachtragModel m(*farm.store, art);
     m.SetData(years, von, bis);

@@ -3,6 +3,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
+#include "cli/store_access.h"
 #include "cli/report_settings.h"
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
@@ -120,19 +121,12 @@ int run(const QStringList& args)
     int year = 0;
     if (!cli::parseYear(opt.get(QStringLiteral("year")), &year, &error))
         return opt.fail(error);
-    std::vector<std::pair<int, int>> keys;
-    std::set<std::pair<int, int>> seen;
     const QString fieldText = opt.isSet(QStringLiteral("field")) ? opt.get(QStringLiteral("field")) : opt.get(QStringLiteral("fields"));
     if (!fieldText.isEmpty())
         for (const QString& part : fieldText.split(QLatin1Char(','))) {
-            int nr = 0, teil = 0;
-            if (!cli::parseFieldKey(part, &nr, &teil, &error))
+            cli::FieldKey key;
+            if (!cli::parseFieldKey(part, &key, &error))
                 return opt.fail(error);
-            if (!part.contains(QLatin1Char('/')))
-                teil = 1;
-            if (!seen.insert({nr, teil}).second)
-                return opt.fail(QStringLiteral("Schlag %1/%2 ist doppelt angegeben").arg(nr).arg(teil));
-            keys.push_back({nr, teil});
         }
     const QString sp = settingsPath(opt);
     if (opt.isSet(QStringLiteral("settings")) && !QFileInfo(sp).isFile())
@@ -153,32 +147,20 @@ int run(const QStringList& args)
         return opt.fail(QStringLiteral("Spaltenkonfiguration \"%1\" gibt es nicht").arg(config));
     const FieldReportColumns columns = FieldReportColumnsOfConfig(settings, config);
 
-    const QString data = opt.get(QStringLiteral("data"));
-    if (!cli::useDataFolder(data))
-        return cli::ExitData;
     if (opt.isSet(QStringLiteral("lists")))
         LoadHilfslisten(opt.get(QStringLiteral("lists")));
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
-    store.setDataDir(data);
-    store.LoadAll();
-    TOSchlaege* jahr = store.GetYear(year);
-    if (!jahr) {
-        cli::err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(year));
-        return cli::ExitData;
-    }
+    TOSchlaege* jahr = nullptr;
+    if (const int rc = cli::openYear(opt, opt.get(QStringLiteral("data")), store, year, &jahr); rc >= 0)
+        return rc;
     std::vector<TSchlag5*> fields;
-    if (keys.empty()) {
+    if (fieldText.isEmpty()) {
         for (const auto& f : *jahr)
             if (!f->Geparkt())
                 fields.push_back(f.get());
-    } else {
-        for (const auto& [nr, teil] : keys) {
-            const int idx = jahr->FindIndex(nr, teil);
-            if (idx < 0)
-                return opt.fail(QStringLiteral("Schlag %1/%2 gibt es im Erntejahr %3 nicht").arg(nr).arg(teil).arg(year));
-            fields.push_back(jahr->at(idx));
-        }
+    } else if (const int rc = cli::findFields(opt, *jahr, fieldText, &fields); rc >= 0) {
+        return rc;
     }
     const FieldReportKind kind = opt.isSet(QStringLiteral("chronologisch")) ? FieldReportKind::Chr : FieldReportKind::Art;
     if (opt.isSet(QStringLiteral("pdf"))) {

@@ -3,6 +3,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
+#include "cli/store_access.h"
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
 #include "core/store/multi_year_store.h"
@@ -102,20 +103,11 @@ int run(const QStringList& args)
             return opt.fail(QStringLiteral("Ung\u00FCltige Zeile f\u00FCr --loesche-arbeit: %1").arg(t));
         deletions.push_back(row);
     }
-    if (!QFileInfo(data).isDir()) {
-        cli::err(QStringLiteral("Der Datenordner %1 existiert nicht.\n").arg(QDir::toNativeSeparators(data)));
-        return cli::ExitData;
-    }
-    programSettings().DatenDir = QDir(data).absolutePath() + QLatin1Char('/');
-    setLogBaseDir(programSettings().DatenDir);
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
-    store.setDataDir(programSettings().DatenDir);
-    store.LoadAll();
-    if (!store.HasYear(year)) {
-        cli::err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden.\n").arg(year));
-        return cli::ExitData;
-    }
+    TOSchlaege* jahr = nullptr;
+    if (const int rc = cli::openYear(opt, data, store, year, &jahr); rc >= 0)
+        return rc;
     CheckArbeitsliste liste(store, year);
     liste.Start(ansicht);
     for (const KeyEdit& e : left) {

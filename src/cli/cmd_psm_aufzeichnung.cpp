@@ -4,6 +4,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
 #include "cli/records_cli.h"
+#include "cli/store_access.h"
 #include "core/lists/hilfslisten.h"
 #include "core/records/psm_aufzeichnung.h"
 #include "report/records_report.h"
@@ -66,7 +67,7 @@ int run(const QStringList& args)
     if (const int rc = cli::loadRecordStore(opt, in); rc >= 0)
         return rc;
     if (!period)
-        if (const int rc = cli::requireYear(in, year); rc >= 0)
+        if (const int rc = cli::requireYear(in.store, year); rc >= 0)
             return rc;
     const PsmAufzeichnung rec = period ? BuildPsmAufzeichnung(in.store, von, bis, Hilfslisten())
                                        : BuildPsmAufzeichnung(in.store, year, Hilfslisten());

@@ -63,7 +63,7 @@ int run(const QStringList& args)
             return opt.fail(QStringLiteral("Eintrag als \"JJJJ-MM-TT;MITTEL;MENGE;EINH\" mit einer Menge über 0 angeben."));
     }
     cli::LoadedFarm farm;
-    if (const int rc = cli::loadFarm(opt.get(QStringLiteral("data")), &farm); rc >= 0)
+    if (const int rc = cli::loadFarm(opt, &farm); rc >= 0)
         return rc;
     TPSMBestandModel m(*farm.store);
     if (opt.isSet(QStringLiteral("lists"))) {

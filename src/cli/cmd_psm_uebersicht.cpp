@@ -3,6 +3,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
+#include "cli/store_access.h"
 #include "cli/list_output.h"
 #include "cli/report_settings.h"
 #include "core/base/log.h"
@@ -50,19 +51,15 @@ int run(const QStringList& args)
         return opt.fail(error);
     if (!cli::loadReportSettings(args, &error))
         return opt.fail(error);
-    const QString data = opt.get(QStringLiteral("data"));
-    if (!cli::useDataFolder(data))
-        return cli::ExitData;
     if (opt.isSet(QStringLiteral("lists")))
         LoadHilfslisten(opt.get(QStringLiteral("lists")));
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
-    store.setDataDir(data);
-    store.LoadAll();
-    if (!period && !store.HasYear(year)) {
-        cli::err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(year));
-        return cli::ExitData;
-    }
+    if (const int rc = cli::openDataFolder(opt, opt.get(QStringLiteral("data")), store); rc >= 0)
+        return rc;
+    if (!period)
+        if (const int rc = cli::requireYear(store, year); rc >= 0)
+            return rc;
     const PsmResult res = period ? BuildPsmZeitraum(store, from, to) : BuildPsmJahr(store, year);
 
     if (opt.get(QStringLiteral("format")) == QLatin1String("csv") && !opt.isSet(QStringLiteral("pdf"))) {

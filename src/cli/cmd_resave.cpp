@@ -2,6 +2,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
+#include "cli/store_access.h"
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
 #include "core/store/multi_year_store.h"
@@ -27,16 +28,11 @@ int run(const QStringList& args)
     QString error;
     if (!cli::parseYear(opt.get(QStringLiteral("year")), &year, &error))
         return opt.fail(error);
-    if (!cli::useDataFolder(data))
-        return 1;
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
-    store.setDataDir(data);
-    store.LoadAll();
-    if (!store.HasYear(year)) {
-        cli::err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(year));
-        return 1;
-    }
+    TOSchlaege* jahr = nullptr;
+    if (const int rc = cli::openYear(opt, data, store, year, &jahr); rc >= 0)
+        return rc;
     return store.SaveYear(year) ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
+#include "cli/store_access.h"
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
 #include "core/fieldcard/bulk_entry.h"
@@ -75,17 +76,10 @@ int run(const QStringList& args)
     if (code < 0)
         return opt.fail(QStringLiteral("Unbekannte Art: %1").arg(opt.get(QStringLiteral("art"))));
 
-    std::vector<std::pair<int, int>> keys;
-    std::set<std::pair<int, int>> seen;
     for (const QString& part : opt.get(QStringLiteral("fields")).split(QLatin1Char(','))) {
-        int nr = 0, teil = 0;
-        if (!cli::parseFieldKey(part, &nr, &teil, &error))
+        cli::FieldKey key;
+        if (!cli::parseFieldKey(part, &key, &error))
             return opt.fail(error);
-        if (!part.contains(QLatin1Char('/')))
-            teil = 1;
-        if (!seen.insert({nr, teil}).second)
-            return opt.fail(QStringLiteral("Schlag %1/%2 ist doppelt angegeben").arg(nr).arg(teil));
-        keys.push_back({nr, teil});
     }
 
     QFile passFile(opt.get(QStringLiteral("pass")));
@@ -114,27 +108,17 @@ int run(const QStringList& args)
     if (pass.empty() || !pass.front()->Belegt())
         return opt.fail(QStringLiteral("Die erste Zeile (Hauptzeile) hat kein \"Belegt\": true"));
 
-    const QString data = opt.get(QStringLiteral("data"));
-    if (!cli::useDataFolder(data))
-        return cli::ExitData;
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
-    store.setDataDir(data);
-    store.LoadAll();
-    TOSchlaege* jahr = store.GetYear(year);
-    if (!jahr) {
-        cli::err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(year));
-        return cli::ExitData;
-    }
+    TOSchlaege* jahr = nullptr;
+    if (const int rc = cli::openYear(opt, opt.get(QStringLiteral("data")), store, year, &jahr); rc >= 0)
+        return rc;
     std::vector<TSchlag5*> fields;
+    if (const int rc = cli::findFields(opt, *jahr, opt.get(QStringLiteral("fields")), &fields); rc >= 0)
+        return rc;
     double total = 0;
-    for (const auto& [nr, teil] : keys) {
-        const int idx = jahr->FindIndex(nr, teil);
-        if (idx < 0)
-            return opt.fail(QStringLiteral("Schlag %1/%2 gibt es im Erntejahr %3 nicht").arg(nr).arg(teil).arg(year));
-        fields.push_back(jahr->at(idx));
-        total += jahr->at(idx)->Flaeche();
-    }
+    for (const TSchlag5* f : fields)
+        total += f->Flaeche();
     std::vector<const toArb*> lineRefs;
     for (const auto& p : pass)
         lineRefs.push_back(p.get());

@@ -3,6 +3,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
+#include "cli/store_access.h"
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
 #include "core/fieldcard/split_model.h"
@@ -50,34 +51,25 @@ int run(const QStringList& args)
     if (opt.isSet(QStringLiteral("area1")) && opt.isSet(QStringLiteral("area2")))
         return opt.fail(QStringLiteral("--area1 und --area2 schließen sich aus"));
     QString error;
-    int year = 0, nr = 0, teil = 0;
+    int year = 0;
+    cli::FieldKey key;
     if (!cli::parseYear(opt.get(QStringLiteral("year")), &year, &error)
-        || !cli::parseFieldKey(opt.get(QStringLiteral("field")), &nr, &teil, &error))
+        || !cli::parseFieldKey(opt.get(QStringLiteral("field")), &key, &error))
         return opt.fail(error);
-    if (!opt.get(QStringLiteral("field")).contains(QLatin1Char('/')))
-        teil = 1;
     double area1 = -1, area2 = -1;
     if (opt.isSet(QStringLiteral("area1")) && !parseArea(opt.get(QStringLiteral("area1")), &area1))
         return opt.fail(QStringLiteral("Ungültige Fläche: %1").arg(opt.get(QStringLiteral("area1"))));
     if (opt.isSet(QStringLiteral("area2")) && !parseArea(opt.get(QStringLiteral("area2")), &area2))
         return opt.fail(QStringLiteral("Ungültige Fläche: %1").arg(opt.get(QStringLiteral("area2"))));
 
-    const QString data = opt.get(QStringLiteral("data"));
-    if (!cli::useDataFolder(data))
-        return cli::ExitData;
     ConsoleStoreCallbacks callbacks;
     tGesamt_Schlagdaten store(&callbacks);
-    store.setDataDir(data);
-    store.LoadAll();
-    TOSchlaege* jahr = store.GetYear(year);
-    if (!jahr) {
-        cli::err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(year));
-        return cli::ExitData;
-    }
-    const int idx = jahr->FindIndex(nr, teil);
-    if (idx < 0)
-        return opt.fail(QStringLiteral("Schlag %1/%2 gibt es im Erntejahr %3 nicht").arg(nr).arg(teil).arg(year));
-    TSchlag5* field = jahr->at(idx);
+    TOSchlaege* jahr = nullptr;
+    if (const int rc = cli::openYear(opt, opt.get(QStringLiteral("data")), store, year, &jahr); rc >= 0)
+        return rc;
+    TSchlag5* field = nullptr;
+    if (const int rc = cli::findField(opt, *jahr, opt.get(QStringLiteral("field")), &field); rc >= 0)
+        return rc;
     const int shares = field->Fluren.Count();
 
     // Shares are named by their place in the field; the first list shrinks as they move.

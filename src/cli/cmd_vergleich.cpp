@@ -99,17 +99,10 @@ int runVergleich(const QStringList& args)
         err(error + QLatin1Char('\n'));
         return ExitArgs;
     }
-    const auto store = loadStore(opt.get(QStringLiteral("data")), &error);
-    if (!store) {
-        err(error + QLatin1Char('\n'));
-        return ExitData;
-    }
-    if (kind != 1)
-        for (const QString& y : years)
-            if (!store->HasYear(y.toInt())) {
-                err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(y));
-                return ExitData;
-            }
+    // A crop comparison over a range takes the years it finds; the others need each year given.
+    std::unique_ptr<tGesamt_Schlagdaten> store;
+    if (const int rc = loadStore(opt, kind == 1 ? QStringList() : years, &store); rc >= 0)
+        return rc;
     Vergleich v;
     if (kind == 1) {
         // Years of the range without data are simply empty.
@@ -164,7 +157,7 @@ int runVergleich(const QStringList& args)
     return ExitOk;
 }
 
-CliRegistration reg("vergleich", "Vergleich: --data ORDNER --art frucht|sorte|schlag ... [--modus 1-4] [--png DATEI]",
+CliRegistration reg("vergleich", "Vergleich: --data ORDNER --art frucht|sorte|schlag ... [--modus 1-4] [--png DATEI [--size BxH]] [--pdf DATEI]",
                     runVergleich);
 
 } // namespace

@@ -3,9 +3,12 @@
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
 #include "cli/report_settings.h"
+#include "cli/store_access.h"
 #include "core/base/log.h"
+#include "core/base/number_text.h"
 #include "core/base/program_settings.h"
 #include "core/base/settings_store.h"
+#include "core/store/harvest_year.h"
 #include "core/store/multi_year_store.h"
 #include "core/store/store_callbacks.h"
 
@@ -78,20 +81,27 @@ bool loadEvaluationSettings(const QStringList& args, QString* error)
     return true;
 }
 
-std::unique_ptr<tGesamt_Schlagdaten> loadStore(const QString& dir, QString* error)
+int loadStore(const Options& opt, const QStringList& years, std::unique_ptr<tGesamt_Schlagdaten>* store)
 {
-    if (dir.isEmpty() || !QDir(dir).exists()) {
-        if (error)
-            *error = QStringLiteral("Datenordner %1 nicht gefunden").arg(QDir::toNativeSeparators(dir));
-        return nullptr;
-    }
-    programSettings().DatenDir = QDir(dir).absolutePath() + QLatin1Char('/');
-    setLogBaseDir(programSettings().DatenDir);
     static ConsoleStoreCallbacks callbacks;
-    auto store = std::make_unique<tGesamt_Schlagdaten>(&callbacks);
-    store->setDataDir(programSettings().DatenDir);
-    store->LoadAll();
-    return store;
+    *store = std::make_unique<tGesamt_Schlagdaten>(&callbacks);
+    if (const int rc = openDataFolder(opt, opt.get(QStringLiteral("data")), **store); rc >= 0)
+        return rc;
+    for (const QString& y : years)
+        if (const int rc = requireYear(**store, y.toInt()); rc >= 0)
+            return rc;
+    return -1;
+}
+
+int resolveDBField(const Options& opt, const tGesamt_Schlagdaten& store, DBSelection& sel, const TSchlag5** field)
+{
+    const TOSchlaege* y = store.GetYear(sel.years.value(0).toInt());
+    if (!y)
+        return requireYear(store, sel.years.value(0).toInt());
+    if (const int rc = resolveField(opt, *y, sel.fieldKey, &sel.nr, &sel.teil); rc >= 0)
+        return rc;
+    *field = y->at(y->FindIndex(sel.nr, sel.teil));
+    return -1;
 }
 
 void addDBSelectionOptions(Options& opt)
@@ -99,7 +109,7 @@ void addDBSelectionOptions(Options& opt)
     opt.value(QStringLiteral("data"), QStringLiteral("ORDNER"), QStringLiteral("Datenordner mit den Erntejahren"))
         .value(QStringLiteral("years"), QStringLiteral("JAHRE"), QStringLiteral("Erntejahre, z. B. 2025 oder 2024,2025"))
         .value(QStringLiteral("field"), QStringLiteral("NR/TEIL"), QStringLiteral("ein Schlag (im ersten Erntejahr)"))
-        .value(QStringLiteral("crop"), QStringLiteral("NAME"), QStringLiteral("Frucht (mehrfach möglich)"), true)
+        .value(QStringLiteral("crop"), QStringLiteral("NAME"), QStringLiteral("Frucht"), true)
         .value(QStringLiteral("variety"), QStringLiteral("SORTE"), QStringLiteral("Sorte der einen Frucht"))
         .flag(QStringLiteral("farm"), QStringLiteral("ganzer Betrieb"))
         .value(QStringLiteral("settings"), QStringLiteral("DATEI"),
@@ -126,7 +136,9 @@ int readDBSelection(const Options& opt, DBSelection& sel)
         return opt.fail(QStringLiteral("--variety gilt nur zusammen mit --crop."));
     if (opt.isSet(QStringLiteral("field"))) {
         sel.kind = 0;
-        if (!parseFieldKey(opt.get(QStringLiteral("field")), &sel.nr, &sel.teil, &error))
+        sel.fieldKey = opt.get(QStringLiteral("field"));
+        FieldKey key;
+        if (!parseFieldKey(sel.fieldKey, &key, &error))
             return opt.fail(error);
     } else if (opt.isSet(QStringLiteral("farm"))) {
         sel.kind = 4;
@@ -180,12 +192,9 @@ bool writeText(const QString& file, const QByteArray& utf8, bool bom, QString* e
 QString csvLine(const QStringList& cells)
 {
     QStringList c;
-    for (QString s : cells) {
-        if (s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')))
-            s = QLatin1Char('"') + s.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-        c << s;
-    }
-    return c.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    for (const QString& s : cells)
+        c << CsvAusAnzeige(s);
+    return CsvZeile(c);
 }
 
 } // namespace kw::cli

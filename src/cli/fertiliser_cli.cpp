@@ -2,7 +2,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
-#include "core/base/log.h"
+#include "cli/store_access.h"
 #include "core/base/program_settings.h"
 #include "core/base/user_message.h"
 
@@ -63,20 +63,12 @@ void addFarmOptions(Options& opt, bool withLists)
 int loadFarm(const Options& opt, FarmData& farm, bool withLists)
 {
     const QString data = opt.get(QStringLiteral("data"));
-    if (data.isEmpty())
-        return opt.fail(QStringLiteral("Bitte den Datenordner mit --data ORDNER angeben."));
-    if (!QDir(data).exists()) {
-        err(QStringLiteral("Datenordner %1 nicht gefunden\n").arg(data));
-        return ExitData;
-    }
-    farm.dataDir = QDir(data).absolutePath() + QLatin1Char('/');
-    programSettings().DatenDir = farm.dataDir;
     programSettings().FoldersFromCommandLine = true;
     programSettings().Flurpruefung = false;
-    setLogBaseDir(farm.dataDir);
     farm.store = std::make_unique<tGesamt_Schlagdaten>(&farm.callbacks);
-    farm.store->setDataDir(farm.dataDir);
-    farm.store->LoadAll();
+    if (const int rc = openDataFolder(opt, data, *farm.store); rc >= 0)
+        return rc;
+    farm.dataDir = programSettings().DatenDir;
     if (withLists) {
         const QString lists = opt.get(QStringLiteral("lists"), data);
         if (!QDir(lists).exists()) {

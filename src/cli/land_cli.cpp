@@ -2,7 +2,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/report_settings.h"
-#include "core/base/log.h"
+#include "cli/store_access.h"
 #include "core/base/program_settings.h"
 #include "core/base/settings_io.h"
 #include "core/base/settings_store.h"
@@ -66,6 +66,7 @@ int prepareLandRun(const Options& opt, const QStringList& args, tGesamt_Schlagda
     if (!choiceOption(opt, QStringLiteral("format"), {QStringLiteral("json"), QStringLiteral("csv")}, QStringLiteral("json"),
                       &run->format))
         return ExitArgs;
+    run->formatGiven = opt.isSet(QStringLiteral("format"));
     run->pdf = opt.get(QStringLiteral("pdf"));
     if (opt.isSet(QStringLiteral("pdf")) && run->pdf.isEmpty())
         return opt.fail(QStringLiteral("--pdf erwartet einen Dateinamen."));
@@ -80,20 +81,10 @@ int prepareLandRun(const Options& opt, const QStringList& args, tGesamt_Schlagda
         const SettingsStore settings(settingsFile);
         ReadCurrencySettings(settings);
     }
-    if (!QDir(data).exists()) {
-        err(QStringLiteral("Datenordner %1 nicht gefunden\n").arg(QDir::toNativeSeparators(data)));
-        return ExitData;
-    }
-    programSettings().DatenDir = QDir(data).absolutePath() + QLatin1Char('/');
-    setLogBaseDir(programSettings().DatenDir);
     // The findings of the start-up parcel check are not asked for here.
     programSettings().Flurpruefung = false;
-    store.setDataDir(data);
-    store.LoadAll();
-    if (!store.HasYear(run->year)) {
-        err(QStringLiteral("Erntejahr %1 ist im Datenordner nicht vorhanden\n").arg(run->year));
-        return ExitData;
-    }
+    if (const int rc = openYear(opt, data, store, run->year, &run->jahr); rc >= 0)
+        return rc;
     if (withLists) {
         QString lists = opt.get(QStringLiteral("lists"), data);
         if (!QDir(lists).exists()) {
@@ -200,6 +191,8 @@ int emitLand(const LandRun& run, const QJsonObject& json, const TableData& csv, 
             err(error + QLatin1Char('\n'));
             return ExitData;
         }
+        if (!run.formatGiven)
+            return ExitOk;
     }
     QFile stdoutFile;
     if (!stdoutFile.open(stdout, QIODevice::WriteOnly))

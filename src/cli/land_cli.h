@@ -15,6 +15,7 @@
 namespace kw {
 class tGesamt_Schlagdaten;
 class toFlur;
+class TOSchlaege;
 } // namespace kw
 
 namespace kw::cli {
@@ -24,7 +25,9 @@ void addLandOptions(Options& opt, bool withLists);
 
 struct LandRun {
     int year = 0;
+    TOSchlaege* jahr = nullptr; // the year in the store once loaded
     QString format; // "json" or "csv"
+    bool formatGiven = false; // with --pdf, the data goes to standard output only when asked for
     QString pdf;
 };
 

@@ -63,6 +63,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app =
         gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    // One state folder with the program: what is logged before a data folder is known goes there.
+    QCoreApplication::setApplicationName(QStringLiteral("Krumenwart"));
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     auto& reg = kw::cli::registry();

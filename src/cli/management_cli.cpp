@@ -3,7 +3,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_options.h"
 #include "cli/report_settings.h"
-#include "core/base/log.h"
+#include "cli/store_access.h"
 #include "core/base/program_settings.h"
 #include "core/base/units.h"
 #include "core/store/multi_year_store.h"
@@ -19,23 +19,11 @@ namespace kw::cli {
 
 LoadedFarm::~LoadedFarm() = default;
 
-int loadFarm(const QString& data, LoadedFarm* farm)
+int loadFarm(const Options& opt, LoadedFarm* farm)
 {
-    if (data.isEmpty()) {
-        err(QStringLiteral("Bitte den Datenordner mit --data ORDNER angeben.\n"));
-        return ExitArgs;
-    }
-    if (!QDir(data).exists()) {
-        err(QStringLiteral("Datenordner %1 nicht gefunden\n").arg(QDir::toNativeSeparators(data)));
-        return ExitData;
-    }
-    programSettings().DatenDir = QDir(data).absolutePath() + QLatin1Char('/');
-    setLogBaseDir(programSettings().DatenDir);
     farm->callbacks = std::make_unique<ConsoleStoreCallbacks>();
     farm->store = std::make_unique<tGesamt_Schlagdaten>(farm->callbacks.get());
-    farm->store->setDataDir(QDir(data).absolutePath());
-    farm->store->LoadAll();
-    return -1;
+    return openDataFolder(opt, opt.get(QStringLiteral("data")), *farm->store);
 }
 
 QJsonValue isoDate(double d)

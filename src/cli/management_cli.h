@@ -27,8 +27,8 @@ struct LoadedFarm {
     std::unique_ptr<tGesamt_Schlagdaten> store;
     ~LoadedFarm();
 };
-// Returns -1 and fills farm, or the exit code (1 with a message when the folder is missing).
-int loadFarm(const QString& data, LoadedFarm* farm);
+// Loads --data (store_access.h). Returns -1 and fills farm, or the exit code after the message.
+int loadFarm(const Options& opt, LoadedFarm* farm);
 
 // YYYY-MM-DD or null for an empty day number / packed date.
 QJsonValue isoDate(double dayNumber);

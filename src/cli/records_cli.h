@@ -12,8 +12,6 @@
 
 namespace kw {
 struct RecordReport;
-class TOSchlaege;
-class TSchlag5;
 } // namespace kw
 
 namespace kw::cli {
@@ -33,12 +31,6 @@ struct RecordStore {
 int loadRecordStore(const Options& opt, RecordStore& in);
 // --year as a number (-1), else exit code 2.
 int parseRecordYear(const Options& opt, int* year);
-// The year, or exit code 1 with a German message when the data folder does not hold it (-1: found).
-int requireYear(const RecordStore& in, int year);
-// A field key "NR/TEIL", or a bare "NR" when the year holds exactly one part of that number.
-// -1 and *field set when found; 2 for an unusable key or a bare number with several parts (naming them);
-// 1 when the year has no such field.
-int findField(const Options& opt, const TOSchlaege& year, const QString& key, const TSchlag5** field);
 // Writes the printout to --pdf (the file replaced only when it was written whole) or the CSV or JSON to
 // standard output. Returns the exit code.
 int emitRecord(const Options& opt, const QJsonObject& json, const QByteArray& csv, const RecordReport& report);

@@ -1,5 +1,7 @@
 #include "report/balance_tables.h"
 
+#include "core/base/number_text.h"
+
 #include "core/base/log.h"
 #include "core/base/units.h"
 #include "core/base/utils.h"
@@ -17,7 +19,7 @@ namespace {
 const char* const kNutrientNames[kNaehrstoffCount] = {"N", "minN", "P2O5", "K2O", "MgO", "S", "CaO",
                                                       "Cu", "Mn", "B", "NH4N", "", "C-Humus"};
 
-QString f(double v, const char* format) { return QString::asprintf(format, v).trimmed(); }
+QString f(double v, const char* format) { return ZahlFormat(format, v).trimmed(); }
 } // namespace
 
 QString BalanceCell(double v, const char* format) { return v == 0 ? QString() : f(v, format); }

@@ -1,5 +1,7 @@
 #include "report/chart_reports.h"
 
+#include "core/base/utils.h"
+
 #include "core/base/log.h"
 #include "report/evaluation_charts.h"
 #include "report/farm_header.h"
@@ -105,7 +107,7 @@ bool output(int mode, const PreparedReport& doc, QWidget* parent, QString* error
     return printReport(doc, error);
 }
 
-QString money(double v) { return QString::asprintf("%10.2f", v); }
+QString money(double v) { return FormatNumber(v, 10, 2); }
 
 } // namespace
 

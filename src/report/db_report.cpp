@@ -20,8 +20,8 @@ const char* const kPsmNames[] = {"", "Herbizide", "Fungizide", "Insektizide", "N
 const char* const kOwnerNames[] = {"Eigen", "Nachbar", "Maschinenring", "Lohnunternehmer"};
 const char* const kHarvestNames[] = {"Qualität", "Feuchte", "Schmutz"};
 
-QString f62(double v) { return QString::asprintf("%6.2f", v); }
-QString f82(double v) { return QString::asprintf("%8.2f", v); }
+QString f62(double v) { return FormatNumber(v, 6, 2); }
+QString f82(double v) { return FormatNumber(v, 8, 2); }
 
 } // namespace
 

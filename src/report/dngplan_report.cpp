@@ -1,5 +1,7 @@
 #include "report/dngplan_report.h"
 
+#include "core/base/number_text.h"
+
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
 #include "core/base/units.h"
@@ -27,7 +29,7 @@ int prefixIndex(const QString& p)
 
 QString num(double v, const char* fmt = "%5.0f")
 {
-    return IstLeer(v) ? QString() : QString::asprintf(fmt, v).trimmed();
+    return IstLeer(v) ? QString() : ZahlFormat(fmt, v).trimmed();
 }
 
 QString dateText(double d)

@@ -1,5 +1,7 @@
 #include "report/evaluation_charts.h"
 
+#include "core/base/number_text.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -16,18 +18,10 @@
 
 namespace kw {
 
-namespace {
-
-QString germanNumber(double v, int decimals)
-{
-    return QString::number(std::isfinite(v) ? v : 0.0, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-} // namespace
 
 QString KostenScheibenText(const KostenScheibe& s)
 {
-    return s.Name + QLatin1Char(' ') + germanNumber(s.Prozent, 1) + QStringLiteral("% (") + germanNumber(s.Wert, 2)
+    return s.Name + QLatin1Char(' ') + ZahlText(s.Prozent, 1) + QStringLiteral("% (") + ZahlText(s.Wert, 2)
         + QLatin1Char(')');
 }
 

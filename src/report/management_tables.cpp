@@ -1,5 +1,7 @@
 #include "report/management_tables.h"
 
+#include "core/base/number_text.h"
+
 #include "core/base/units.h"
 #include "core/base/utils.h"
 #include "core/management/crop_plan.h"
@@ -11,7 +13,7 @@
 namespace kw {
 
 namespace {
-QString fmt(const char* f, double v) { return QString::asprintf(f, v); }
+QString fmt(const char* f, double v) { return ZahlFormat(f, v); }
 QString dateText(double d) { return d == 0 ? QString() : DoubleToDate(d).toString(QStringLiteral("dd.MM.yyyy")); }
 QString unit(int u) { return unitShortName(u); }
 constexpr ReportAlign L = ReportAlign::Left;

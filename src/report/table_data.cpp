@@ -1,5 +1,7 @@
 #include "report/table_data.h"
 
+#include "core/base/number_text.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -66,22 +68,14 @@ void TableData::fitColumns()
 }
 
 namespace {
-QString csvField(const QString& s)
-{
-    if (!s.contains(QLatin1Char(';')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')) &&
-        !s.contains(QLatin1Char('\r')))
-        return s;
-    QString q = s;
-    q.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
-void appendLine(QString& out, const QStringList& cells, int n)
+// Headings stay as they are; cells shown as numbers or short dates take their CSV form.
+void appendLine(QString& out, const QStringList& cells, int n, bool heading)
 {
     for (int c = 0; c < n; ++c) {
         if (c > 0)
             out += QLatin1Char(';');
-        out += csvField(cells.value(c));
+        const QString cell = cells.value(c);
+        out += CsvFeld(heading ? cell : CsvAusAnzeige(cell));
     }
     out += QLatin1String("\r\n");
 }
@@ -97,11 +91,11 @@ QByteArray tableToCsv(const TableData& table)
 {
     const int n = table.columnCount();
     QString out;
-    appendLine(out, table.headers, n);
+    appendLine(out, table.headers, n, true);
     for (const QStringList& r : table.rows)
-        appendLine(out, r, n);
+        appendLine(out, r, n, false);
     for (const QStringList& r : table.sumRows)
-        appendLine(out, r, n);
+        appendLine(out, r, n, false);
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }
 

@@ -99,6 +99,32 @@ TEST_F(CliOptions, EveryCommandHasHelpWithOptionsAndExitCodes)
         EXPECT_TRUE(help.startsWith(QStringLiteral("Aufruf: krumenwart-cli ") + cmd)) << cmd.toStdString();
         EXPECT_TRUE(help.contains(QStringLiteral("Rückgabewerte:"))) << cmd.toStdString();
         EXPECT_TRUE(help.contains(QStringLiteral("--help"))) << cmd.toStdString();
+        for (const QString& l : help.split(QLatin1Char('\n'))) {
+            EXPECT_LE(l.count(QStringLiteral("mehrfach")), 1) << cmd.toStdString() << ": " << l.toStdString();
+            // The picture or printout takes the place of the JSON.
+            if (l.trimmed().startsWith(QStringLiteral("--pdf DATEI")) || l.trimmed().startsWith(QStringLiteral("--png DATEI"))) {
+                EXPECT_TRUE(l.contains(QStringLiteral("ersetzt die JSON-Ausgabe"))) << cmd.toStdString() << ": " << l.toStdString();
+            }
+        }
+        // The summary names every file output of the command.
+        for (const char* o : {"--pdf", "--png", "--size"})
+            if (help.contains(QStringLiteral("  %1 ").arg(QLatin1String(o))) && (cmd == QLatin1String("kostenverteilung") || cmd == QLatin1String("vergleich"))) {
+                EXPECT_TRUE(line.contains(QLatin1String(o))) << line.toStdString();
+            }
+    }
+}
+
+TEST_F(CliOptions, NothingIsWrittenIntoTheWorkingFolder)
+{
+    QTemporaryDir cwd;
+    for (const QStringList& args : {QStringList{"--version"}, QStringList{"demo", tmp.filePath(QStringLiteral("hof2"))},
+                                    QStringList{"export", "--data", tmp.filePath(QStringLiteral("fehlt"))}}) {
+        QProcess p;
+        p.setWorkingDirectory(cwd.path());
+        p.start(cliPath(), args);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_TRUE(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+            << args.join(QLatin1Char(' ')).toStdString();
     }
 }
 

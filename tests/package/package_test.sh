@@ -78,6 +78,24 @@ wait "$gui" 2>/dev/null || true
 [ "$loaded" = yes ] || fail "krumenwart lädt Zusatzmodule nicht aus dem Ordner neben dem Programm"
 rm "$root/usr/lib/krumenwart/Extern/a_testmodul.so"
 
+# The handbook: as HTML pages under /usr/share/doc, and built into the program, which opens every chapter of
+# it from the unpacked tree.
+hb=$root/usr/share/doc/krumenwart/handbuch
+for f in index.html schlaege.html massnahmen.html kommandozeile.html handbuch.index; do
+  [ -s "$hb/$f" ] || fail "Handbuch: $f fehlt unter /usr/share/doc/krumenwart/handbuch"
+done
+ls "$hb"/bilder/*.png >/dev/null 2>&1 || fail "Handbuch: keine Bilder unter /usr/share/doc/krumenwart/handbuch/bilder"
+# Every picture a page names lies beside it.
+for page in "$hb"/*.html; do
+  for pic in $({ grep -o 'src="bilder/[^"]*"' "$page" || true; } | sed 's/^src="//; s/"$//'); do
+    [ -s "$hb/$pic" ] || fail "Handbuch: $(basename "$page") zeigt $pic, das fehlt"
+  done
+done
+HOME=$home XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=offscreen \
+  "$root/usr/bin/krumenwart" --handbuch-pruefen >"$tmp/hb.out" 2>"$tmp/hb.err" \
+  || fail "krumenwart --handbuch-pruefen: $(cat "$tmp/hb.err")"
+grep -q '^Handbuch in Ordnung: [0-9]* Seiten' "$tmp/hb.out" || fail "Handbuch nicht geprüft: $(cat "$tmp/hb.out")"
+
 # Manual pages name every command with its options.
 # (unpacked to files first: grep -q ending a pipe early would fail it under pipefail)
 zcat "$root/usr/share/man/man1/krumenwart-cli.1.gz" >"$tmp/cli.1"
@@ -86,6 +104,7 @@ for cmd in $("$cli" --help | sed -n '/^Befehle:/,/^$/p' | sed '1d;$d' | awk '{pr
   grep -q "^\.SS $cmd\$" "$tmp/cli.1" || fail "Handbuchseite ohne Befehl $cmd"
 done
 grep -q '\\-\\-data' "$tmp/gui.1" || fail "Handbuchseite krumenwart ohne --data"
+grep -q 'handbuch' "$tmp/gui.1" || fail "Handbuchseite krumenwart ohne --handbuch"
 
 desktop-file-validate "$root/usr/share/applications/krumenwart.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/de.krumenwart.Krumenwart.metainfo.xml" >"$tmp/as.log" 2>&1 \

@@ -1,6 +1,7 @@
 // krumenwart-cli db, kostenverteilung, vergleich and betriebsmittel on the demo farm: bad input, missing
 // data, the grid as CSV, the chart colours in the PNG and the printouts.
 
+#include "core/base/number_text.h"
 #include "core/base/program_settings.h"
 #include "core/evaluation/db_auswertung.h"
 #include "core/evaluation/db_tabelle.h"
@@ -165,14 +166,17 @@ TEST_F(EvaluationCli, MarginJsonAndCsvEqualTheGrid)
     DBAuswertung a;
     ASSERT_TRUE(SetData(a, store, 2, QString(), {QStringLiteral("Winterweizen")}, {QStringLiteral("2025")}));
     const DBTabelle t = DBTabelleFuellen(a, DBAnzeigeOptionen{});
+    // The grid's cells in their CSV form: decimal comma, no thousands separator.
     QByteArray want("\xEF\xBB\xBF");
     for (int row = 0; row < t.Zeilen(); ++row)
-        if (t.Sichtbar[std::size_t(row)])
-            want += QStringList(t.Zellen[std::size_t(row)].begin(), t.Zellen[std::size_t(row)].end())
-                        .join(QLatin1Char(';'))
-                        .toUtf8()
-                + "\r\n";
+        if (t.Sichtbar[std::size_t(row)]) {
+            QStringList cells;
+            for (const QString& c : t.Zellen[std::size_t(row)])
+                cells << CsvAusAnzeige(c);
+            want += CsvZeile(cells).toUtf8();
+        }
     EXPECT_EQ(r.out, want);
+    EXPECT_FALSE(r.out.contains("\xE2\x80\xAF")) << "no narrow no-break space in CSV";
     EXPECT_TRUE(r.out.contains("dt/ha"));
 
     const QString pdf = file("db.pdf");
@@ -262,7 +266,7 @@ TEST(DBReport, VariablesAndDisplayMode)
     for (int p = 0; p < int(doc.pages.size()); ++p)
         text += doc.pageText(p);
     for (const char* s : {"Deckungsbeitrag", "Hofkoppel", "Fläche  : 2.0000 ha", "Saatgut", "Herbizide", "Prämien",
-                          "Deckungsbeitrag II", " 530.00", "1060.00"})
+                          "Deckungsbeitrag II", " 530.00", "1\u202F060.00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
     EXPECT_EQ(rep.Variable(QStringLiteral("Unsinn")), QStringLiteral("?Unsinn?"));
 

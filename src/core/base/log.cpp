@@ -20,9 +20,12 @@ bool g_writing = false;          // a failure inside the writer must not log aga
 QElapsedTimer g_sinceFailure;    // after a failed write the disk is left alone for a while
 constexpr qint64 kRetryAfterMs = 5000;
 
+// Empty when no folder can be named: then nothing is written rather than a Log/ in the working folder.
 QString logFolder()
 {
-    QString base = g_baseDir.isEmpty() ? QDir::currentPath() : g_baseDir;
+    QString base = g_baseDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) : g_baseDir;
+    if (base.isEmpty())
+        return QString();
     if (!base.endsWith(QLatin1Char('/')) && !base.endsWith(QLatin1Char('\\')))
         base += QLatin1Char('/');
     return base + QStringLiteral("Log/");
@@ -49,6 +52,10 @@ void writeLogLine(const QString& line, bool newFile) noexcept
     g_writing = true;
     try {
         const QString dir = logFolder();
+        if (dir.isEmpty()) {
+            g_writing = false;
+            return;
+        }
         const QString file = dir + QStringLiteral("KRUMWART.log");
         const QFileInfo fi(file);
         if (fi.exists() && (newFile || fi.size() > g_config.LogFileSize) && g_config.LogFileCount != 0)
@@ -164,7 +171,11 @@ void setLogBaseDir(const QString& dir)
     g_sinceFailure.invalidate(); // a new folder deserves a new try
 }
 
-QString logFilePath() { return logFolder() + QStringLiteral("KRUMWART.log"); }
+QString logFilePath()
+{
+    const QString dir = logFolder();
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("KRUMWART.log");
+}
 
 void setLogSink(LogSink sink) { g_sink = sink; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The diagnostic log. Every routine appends one line and never throws or reports a failure.
-// Lines go to <data folder>/Log/KRUMWART.log; before the data folder is known, to Log/ under the working
-// folder. An older file is kept as KRUMWART_1.log (newest) .. KRUMWART_n.log, n = LogFileCount.
+// Lines go to <data folder>/Log/KRUMWART.log; before the data folder is known, to Log/ in the user's state
+// folder (QStandardPaths::AppLocalDataLocation), never into the working folder. An older file is kept as KRUMWART_1.log (newest) .. KRUMWART_n.log, n = LogFileCount.
 
 #include <QString>
 
@@ -35,7 +35,7 @@ void saveLogConfig(const QString& path);
 // the log's own store, so the choice takes effect.
 void applyLogSettings(const SettingsStore& programStore);
 
-// The folder that holds "Log"; empty until the data folder is known (then the working folder is used).
+// The folder that holds "Log"; empty until the data folder is known (then the user's state folder is used).
 void setLogBaseDir(const QString& dir);
 QString logFilePath();
 

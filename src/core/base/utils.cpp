@@ -1,5 +1,7 @@
 #include "core/base/utils.h"
 
+#include "core/base/number_text.h"
+
 #include <cmath>
 
 #include "core/base/bytes.h"
@@ -194,23 +196,19 @@ int DaysBetween(const PackedDate& a, const PackedDate& b)
     return int(std::lround(count(b) - count(a)));
 }
 
+QString KurzDatum(double dayNumber)
+{
+    if (!std::isfinite(dayNumber) || dayNumber <= 0)
+        return QString();
+    const QDate d = DoubleToDate(dayNumber);
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yy")) : QString();
+}
+
 QString FormatNumber(double value, int width, int decimals)
 {
     if (!std::isfinite(value))
         return QString(width, QLatin1Char(' '));
-    const QString fixed = QString::asprintf("%.*f", decimals, std::fabs(value));
-    const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
-    QString whole = dot >= 0 ? fixed.left(dot) : fixed;
-    const QString frac = dot >= 0 ? fixed.mid(dot + 1) : QString();
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, kThousandsSeparator);
-    QString s = whole;
-    if (!frac.isEmpty())
-        s += kDecimalSeparator + frac;
-    const bool zero = QString(fixed).remove(QLatin1Char('0')).remove(QLatin1Char('.')).isEmpty();
-    if (value < 0 && !zero)
-        s.prepend(QLatin1Char('-'));
-    return s.rightJustified(width, QLatin1Char(' '));
+    return ZahlText(value, decimals).rightJustified(width, QLatin1Char(' '));
 }
 
 QString FormatMoney(double value) { return FormatNumber(value, 8, 2); }

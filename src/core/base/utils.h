@@ -14,6 +14,8 @@ namespace kw {
 double DateToDouble(const QDate& date);
 // The calendar day of a day number (the time of day is dropped); invalid for NaN or out-of-range values.
 QDate DoubleToDate(double date);
+// The program's short date "dd.mm.yy" of a day number (no time); empty for no date.
+QString KurzDatum(double dayNumber);
 
 // The 4-byte date of the old records: day (0 = no date), month, year - 1900, a running number.
 struct PackedDate {
@@ -49,9 +51,10 @@ PackedDate ParsePackedDate(QString& text);
 // Days from a to b (positive when b is later), by the old day count that ignores the fourth byte.
 int DaysBetween(const PackedDate& a, const PackedDate& b);
 
-// Separators of the number texts; the decimal point is the program-wide ".".
+// Separators of the number texts (number_text.h): the program-wide decimal point and a narrow no-break
+// space between thousands.
 constexpr QChar kDecimalSeparator = QLatin1Char('.');
-constexpr QChar kThousandsSeparator = QLatin1Char(',');
+constexpr QChar kThousandsSeparator = QChar(0x202F);
 
 // Width 8, 2 decimals, thousands separators ("%8.2n").
 QString FormatMoney(double value);

@@ -1,5 +1,7 @@
 #include "core/evaluation/betriebsmittel.h"
 
+#include "core/base/number_text.h"
+
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
 #include "core/base/units.h"
@@ -197,8 +199,8 @@ BetriebsmittelTabelle BetriebsmittelTabelleFuellen(int mode, const std::vector<t
 {
     BetriebsmittelTabelle t;
     const int dec = areaDecimals == 2 ? 2 : 4;
-    const auto area = [dec](double a) { return QString::number(a, 'f', dec) + QStringLiteral(" ha"); };
-    const auto money = [](double v) { return QString::asprintf("%6.2f", v); };
+    const auto area = [dec](double a) { return ZahlText(a, dec) + QStringLiteral(" ha"); };
+    const auto money = [](double v) { return ZahlText(v, 2).rightJustified(6); };
     if (mode == bmSaatgut) {
         t.Kopf = {QStringLiteral("Frucht"), QStringLiteral("Sorte"), QStringLiteral("Z/N"), QStringLiteral("Verbrauch"),
                   QString(), QStringLiteral("Einsatzfläche"), QStringLiteral("Preis"), QString(), QStringLiteral("[+]")};
@@ -233,10 +235,10 @@ BetriebsmittelTabelle BetriebsmittelTabelleFuellen(int mode, const std::vector<t
                 const QString perUnit = CurrencySymbolOf(r.Waehrung) + QLatin1Char('/') + unit;
                 if (mode == bmSaatgut)
                     c << r.Name << r.Sorte << (r.Zertifiziert ? QStringLiteral("Z") : QStringLiteral("N"))
-                      << QString::asprintf("%8.1f", r.Menge) << unit << area(r.Flaeche) << price << perUnit
+                      << ZahlText(r.Menge, 1).rightJustified(8) << unit << area(r.Flaeche) << price << perUnit
                       << QStringLiteral("[+]");
                 else
-                    c << r.Name << QString::asprintf("%8.1f", r.Menge) << unit << area(r.Flaeche) << price << perUnit
+                    c << r.Name << ZahlText(r.Menge, 1).rightJustified(8) << unit << area(r.Flaeche) << price << perUnit
                       << QStringLiteral("[+]");
             }
         } catch (const std::exception& e) {

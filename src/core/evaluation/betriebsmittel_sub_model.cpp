@@ -1,5 +1,7 @@
 #include "core/evaluation/betriebsmittel_sub_model.h"
 
+#include "core/base/number_text.h"
+
 #include "core/base/units.h"
 #include "core/base/utils.h"
 #include "core/store/multi_year_store.h"
@@ -35,9 +37,9 @@ std::vector<BetriebsmittelSubZeile> BetriebsmittelSubModel::Rows(const std::vect
         BetriebsmittelSubZeile z;
         z.Zellen << op->DateText() << QString::asprintf("%3d/%d ", int(op->SchlagNr()), int(op->Teil()))
                  << (store ? store->GetSchlagname(op->SchlagNr(), op->Erntejahr()) : QString())
-                 << QString::asprintf("%6.2f ", op->Menge()) << unitShortName(op->Einh())
-                 << QString::asprintf("%7.*f ha", dec, WorkedArea(*op, store))
-                 << QString::asprintf("%4.2f ", op->Preis())
+                 << ZahlText(op->Menge(), 2).rightJustified(6) + QLatin1Char(' ') << unitShortName(op->Einh())
+                 << ZahlText(WorkedArea(*op, store), dec).rightJustified(7) + QStringLiteral(" ha")
+                 << ZahlText(op->Preis(), 2).rightJustified(4) + QLatin1Char(' ')
                  << CurrencySymbolOf(op->Waehrung()) + QLatin1Char('/') + unitShortName(op->PEinh());
         rows.push_back(std::move(z));
     }

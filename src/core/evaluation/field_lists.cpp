@@ -1,5 +1,7 @@
 #include "core/evaluation/field_lists.h"
 
+#include "core/base/number_text.h"
+
 #include "core/base/log.h"
 #include "core/base/units.h"
 #include "core/base/utils.h"
@@ -51,15 +53,6 @@ double convert(double amount, int from, int to)
     return t > 0 ? amount * f / t : amount;
 }
 
-QString csvField(const QString& s)
-{
-    if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n'))
-        && !s.contains(QLatin1Char('\r')))
-        return s;
-    QString q = s;
-    q.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
 
 } // namespace
 
@@ -241,8 +234,7 @@ std::array<QString, 9> ErnteCells(const ErnteRow& r, int areaDecimals)
 {
     std::array<QString, 9> c;
     c[0] = r.Frucht;
-    const QDate d = DoubleToDate(r.Datum);
-    c[1] = r.Datum > 0 && d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    c[1] = KurzDatum(r.Datum);
     c[2] = FormatNumber(r.Menge, 5, 1);
     c[3] = unitShortName(r.Einh);
     c[4] = r.Schlag;
@@ -314,11 +306,11 @@ struct PsmLookups {
     {
         const double d = op.Datum();
         if (!(d >= 1.0 && d < 2958466.0)) // beyond the dates QDate gives the text of
-            return op.DateText();
+            return KurzDatum(d);
         const int day = int(d);
         auto it = dates.constFind(day);
         if (it == dates.constEnd())
-            it = dates.insert(day, op.DateText());
+            it = dates.insert(day, KurzDatum(d));
         return *it;
     }
 };
@@ -426,14 +418,14 @@ PsmResult BuildPsmZeitraum(tGesamt_Schlagdaten& store, double from, double to)
 
 QString PsmExportCsv(const PsmResult& r)
 {
-    QString out = QStringLiteral("Datum,BBCH,Schlag,FLIK,Fläche,Frucht,EPPO,Mittel,Zulassung,Aufwandmenge,Einheit,Indikation,Anwender\r\n");
+    QString out = CsvZeile({QStringLiteral("Datum"), QStringLiteral("BBCH"), QStringLiteral("Schlag"), QStringLiteral("FLIK"),
+                            QStringLiteral("Fläche"), QStringLiteral("Frucht"), QStringLiteral("EPPO"), QStringLiteral("Mittel"),
+                            QStringLiteral("Zulassung"), QStringLiteral("Aufwandmenge"), QStringLiteral("Einheit"),
+                            QStringLiteral("Indikation"), QStringLiteral("Anwender")});
     for (const PsmRow& row : r.rows) {
         const auto& c = row.cells;
-        const QStringList fields{c[1], c[2], c[3], c[11], c[4].trimmed(), c[5], c[12], c[6], c[13], c[7].trimmed(), c[8], c[9], c[10]};
-        QStringList q;
-        for (const QString& f : fields)
-            q << csvField(f);
-        out += q.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        out += CsvZeile({CsvDatum(row.datum), c[2], c[3], c[11], CsvAusAnzeige(c[4]), c[5], c[12], c[6], c[13], CsvAusAnzeige(c[7]), c[8],
+                         c[9], c[10]});
     }
     return out;
 }

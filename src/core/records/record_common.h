@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/base/number_text.h"
+
 namespace kw {
 
 class TSchlag5;
@@ -44,16 +46,6 @@ QString IsoDatum(double day);
 // Whole day of a day number (the time of day dropped); 0 for no date.
 int TagNummer(double day);
 
-// ---- CSV for German spreadsheets: semicolons, UTF-8 with byte-order mark, RFC 4180 quoting, decimal comma,
-// no thousands separator.
-QString CsvZahl(double v, int decimals);
-QString CsvFeld(const QString& text);
-QByteArray CsvDatei(const QStringList& header, const QList<QStringList>& rows);
-
-// On screen and paper: decimal point, narrow no-break space (U+202F) between thousands.
-QString ZahlText(double v, int decimals);
-
-// Rounds to the given decimals for JSON output (no binary noise such as 2.9999999999).
-double Gerundet(double v, int decimals);
+// CSV, screen numbers and rounding: core/base/number_text.h.
 
 } // namespace kw

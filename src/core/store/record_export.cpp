@@ -68,7 +68,10 @@ QByteArray valueText(ConstBytes b, const FieldDesc& d, int index, Style style)
     case FieldType::Bool: return getBool(b, d.offset + std::size_t(index)) ? "true" : "false";
     case FieldType::F64: {
         const double v = getF64(b, d.offset + 8 * std::size_t(index));
-        return std::isfinite(v) ? numberText(v) : none;
+        if (!std::isfinite(v))
+            return none;
+        // CSV for German spreadsheets: decimal comma.
+        return style == Style::Json ? numberText(v) : numberText(v).replace('.', ',');
     }
     case FieldType::Date: {
         const double v = getF64(b, d.offset + 8 * std::size_t(index));

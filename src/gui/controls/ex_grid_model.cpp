@@ -17,6 +17,8 @@ double gridLeadingNumber(const QString& text)
             num += c;
         } else if (c == u'.' || c == u',' || (c == u'-' && num.isEmpty())) {
             num += c;
+        } else if (seenDigit && (c == QChar(0x202F) || c == QChar(0x00A0))) {
+            continue; // the thousands separator of the number texts
         } else {
             break;
         }

@@ -1,5 +1,7 @@
 #include "gui/evaluation/auswertung_sub.h"
 
+#include "core/base/number_text.h"
+
 #include "core/base/units.h"
 #include "core/base/utils.h"
 #include "core/evaluation/db_aufschluesselung.h"
@@ -19,7 +21,7 @@ QString dateText(double d)
     return date.isValid() && d != 0.0 ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-QString areaText(double a, int dec) { return QString::number(a, 'f', dec == 2 ? 2 : 4) + QStringLiteral(" ha"); }
+QString areaText(double a, int dec) { return ZahlText(a, dec == 2 ? 2 : 4) + QStringLiteral(" ha"); }
 
 } // namespace
 
@@ -61,11 +63,11 @@ int TAuswertungSub::FillMaterial(const QString& title, const DBAufschluesselung&
     int row = 1;
     for (const DBPosten* p : lines) {
         Grid->SetRows(row++, {dateText(p->Datum), QString::asprintf("%3d/%d ", int(p->SchlagNr), int(p->Teil)),
-                              lists.SchlagName(*p), p->Bezeichnung.Text(), QString::asprintf("%6.2f ", p->Menge),
+                              lists.SchlagName(*p), p->Bezeichnung.Text(), ZahlText(p->Menge, 2).rightJustified(6) + QLatin1Char(' '),
                               unitShortName(p->Einh), areaText(p->Flaeche, areaDecimals),
-                              QString::asprintf("%4.2f ", p->Preis),
+                              ZahlText(p->Preis, 2).rightJustified(4) + QLatin1Char(' '),
                               CurrencySymbolOf(p->Waehrung) + QLatin1Char('/') + unitShortName(p->PEinh),
-                              QString::asprintf("%6.2f ", p->Kosten) + CurrencySymbolOf(p->Waehrung)});
+                              ZahlText(p->Kosten, 2).rightJustified(6) + QLatin1Char(' ') + CurrencySymbolOf(p->Waehrung)});
     }
     Grid->EndUpdate();
     return int(lines.size());
@@ -91,9 +93,9 @@ int TAuswertungSub::FillMachines(const QString& title, const DBAufschluesselung&
             name += (name.isEmpty() ? QString() : QStringLiteral(" / ")) + tractor;
         Grid->SetRows(row++, {dateText(p->Datum), QString::asprintf("%3d/%d ", int(p->SchlagNr), int(p->Teil)),
                               lists.SchlagName(*p), name, areaText(p->Flaeche, areaDecimals),
-                              QString::asprintf("%2d:%02d", h, m), QString::asprintf("%4.2f", p->MKostenHa),
-                              QString::asprintf("%4.2f ", p->MKostenStd), QString::asprintf("%6.2f", p->SKostenStd),
-                              QString::asprintf("%6.2f ", p->MKosten) + CurrencySymbol()});
+                              QString::asprintf("%2d:%02d", h, m), ZahlText(p->MKostenHa, 2).rightJustified(4),
+                              ZahlText(p->MKostenStd, 2).rightJustified(4) + QLatin1Char(' '), ZahlText(p->SKostenStd, 2).rightJustified(6),
+                              ZahlText(p->MKosten, 2).rightJustified(6) + QLatin1Char(' ') + CurrencySymbol()});
     }
     Grid->EndUpdate();
     return int(lines.size());

@@ -208,7 +208,7 @@ TPFSMassnahmenGesamt::TPFSMassnahmenGesamt(tGesamt_Schlagdaten& store, QWidget* 
     Von = new QDateTimeEdit(QDateTime::currentDateTime(), head);
     Bis = new QDateTimeEdit(QDateTime::currentDateTime(), head);
     for (QDateTimeEdit* d : {Von, Bis}) {
-        d->setDisplayFormat(QStringLiteral("dd.MM.yy HH:mm"));
+        d->setDisplayFormat(QStringLiteral("dd.MM.yy"));
         d->setCalendarPopup(true);
     }
     StartButton = new QPushButton(QStringLiteral("Start"), head);

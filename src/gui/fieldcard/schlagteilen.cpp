@@ -318,7 +318,7 @@ void TSchlagteilen::accept()
 
 void registerSchlagteilen()
 {
-    THaupt::registerFieldWindow(QStringLiteral("teilen"), QStringLiteral("schlaege"), [](THaupt& haupt, TSchlag5& field) {
+    THaupt::registerFieldWindow(QStringLiteral("teilen"), QStringLiteral("schlag-teilen"), [](THaupt& haupt, TSchlag5& field) {
         LogCall(QStringLiteral("[Schlagteilen] Start"));
         TSchlagteilen dlg(&haupt);
         dlg.SetYear(haupt.store() ? haupt.store()->GetYear(field.Erntejahr()) : nullptr);

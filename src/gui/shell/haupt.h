@@ -111,6 +111,10 @@ public:
     // The chapter F1 should open: the one of the active child window (or of the dialog being shown by a
     // registered opener), "schlaege" (the main window with its field list) when no registered window is in front.
     QString currentHelpAnchor() const;
+    // F1 shows the handbook at this anchor; the composition root sets what shows it.
+    using HelpOpener = std::function<void(THaupt&, const QString& anchor)>;
+    static void setHelpOpener(HelpOpener opener);
+    void openHelp(const QString& anchor);
     QAction* menuAction(const QString& menuId) const; // the entry of a menu id (tests, plug-ins)
     void refreshMenuOpeners();                        // enables entries whose opener exists
     void runMenuId(const QString& menuId);            // what the entry of that id does
@@ -173,7 +177,6 @@ public:
     QMenu* fieldMenu() const { return m_fieldMenu; }
 
 private:
-    void showInfo();
     void menuPrint(bool preview);
     void printerSetup();
     void arrangeIcons();

@@ -470,7 +470,7 @@ bool THaupt::eventFilter(QObject* watched, QEvent* ev)
             m_lastKeyTime = ke->timestamp();
             const auto mods = ke->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
             if (ke->key() == Qt::Key_F1 && mods == Qt::NoModifier)
-                runMenuId(QStringLiteral("hilfe"));
+                openHelp(currentHelpAnchor());
             else if (ke->key() == Qt::Key_F5 && mods == Qt::ControlModifier)
                 runMenuId(QStringLiteral("checkliste"));
             else if (ke->key() == Qt::Key_F7 && mods == Qt::NoModifier)
@@ -484,25 +484,20 @@ bool THaupt::eventFilter(QObject* watched, QEvent* ev)
     return QMainWindow::eventFilter(watched, ev);
 }
 
-void THaupt::showInfo()
+namespace {
+THaupt::HelpOpener& helpOpener()
 {
-    QDialog dlg(this);
-    dlg.setWindowTitle(QStringLiteral("Info"));
-    auto* pic = new QLabel(&dlg);
-    pic->setPixmap(windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(64)
-                                         : windowIcon().pixmap(64));
-    auto* text = new QLabel(QStringLiteral("<b>Krumenwart</b><br>Schlagkartei<br>Version ")
-                                + ProgramVersion().trimmed(),
-                            &dlg);
-    auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
-    connect(ok, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    auto* row = new QHBoxLayout;
-    row->addWidget(pic);
-    row->addWidget(text, 1);
-    auto* lay = new QVBoxLayout(&dlg);
-    lay->addLayout(row);
-    lay->addWidget(ok);
-    dlg.exec();
+    static THaupt::HelpOpener opener;
+    return opener;
+}
+} // namespace
+
+void THaupt::setHelpOpener(HelpOpener opener) { helpOpener() = std::move(opener); }
+
+void THaupt::openHelp(const QString& anchor)
+{
+    if (helpOpener())
+        helpOpener()(*this, anchor);
 }
 
 // ---- close -----------------------------------------------------------------------------------------------

@@ -13,7 +13,7 @@
 //   lagerverwaltung W, psm_verwaltung W, bedarfsermittlung W, duengeplanung F, ausbringeliste W, hoftor W,
 //   betriebsbilanz W, einzelschlagbilanz F, humusbilanz W, tierausscheidungen W, liste.verpaechter W,
 //   anbauliste W, flaechenverz W, pachtvertraege W, rechner W, notiz W, einstellungen W, datensicherung W,
-//   hilfe W (help topic 101), checkliste W (Ctrl+F5), naehrstoffklassen W (modal), basisdaten D (the basic
+//   hilfe W (the handbook's contents; F1 goes through setHelpOpener), info W (about box), checkliste W (Ctrl+F5), naehrstoffklassen W (modal), basisdaten D (the basic
 //   data dialog of "&Neu", the tool button "Neuer Schlag" and the field menu's "Basisdaten").
 
 #include "gui/shell/haupt.h"
@@ -205,7 +205,7 @@ void THaupt::buildMenus()
     addEntry(opt, QStringLiteral("&Einstellungen"), QStringLiteral("einstellungen"));
     addEntry(opt, QStringLiteral("&Datensicherung"), QStringLiteral("datensicherung"));
     addEntry(opt, QStringLiteral("&Hilfe"), QStringLiteral("hilfe"));
-    connect(opt->addAction(QStringLiteral("&Info")), &QAction::triggered, this, &THaupt::showInfo);
+    addEntry(opt, QStringLiteral("&Info"), QStringLiteral("info"));
 
     for (QMenu* m : {hl, ausw, dng, flur})
         connect(m, &QMenu::aboutToShow, this, [this] { SetListMode(0); });

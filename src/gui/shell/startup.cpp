@@ -130,6 +130,12 @@ bool parseStartOptions(const QStringList& args, StartOptions& options, QString* 
                 return false;
         } else if (a == QStringLiteral("--gallery")) {
             options.gallery = true;
+        } else if (a == QStringLiteral("--handbuch")) {
+            options.handbook = true;
+            if (i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1Char('-')))
+                options.handbookAnchor = args.at(++i);
+        } else if (a == QStringLiteral("--handbuch-pruefen")) {
+            options.checkHandbook = true;
         } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
             options.help = true;
         } else if (a == QStringLiteral("--version") || a == QStringLiteral("-V")) {
@@ -158,13 +164,15 @@ bool parseStartOptions(const QStringList& args, StartOptions& options, QString* 
 QString startOptionsUsage()
 {
     return QStringLiteral(
-        "Aufruf: krumenwart [--data ORDNER [--lists ORDNER]] [--gallery]\n"
+        "Aufruf: krumenwart [--data ORDNER [--lists ORDNER]] [--gallery] [--handbuch [KAPITEL]]\n"
         "Krumenwart f\u00FChrt die Schlagkartei eines Ackerbaubetriebs.\n"
         "\n"
         "Optionen:\n"
         "  --data ORDNER    Datenordner f\u00FCr diesen Lauf (die Einstellungen bleiben unver\u00E4ndert)\n"
         "  --lists ORDNER   Ordner der Hilfslisten f\u00FCr diesen Lauf (sonst der Datenordner)\n"
         "  --gallery        zeigt die Eingabefelder zum Ausprobieren\n"
+        "  --handbuch [KAPITEL]  nur das Handbuch \u00F6ffnen, auf Wunsch bei einem Kapitel (z. B. schlaege)\n"
+        "  --handbuch-pruefen    jedes Kapitel des eingebauten Handbuchs \u00F6ffnen und das Ergebnis ausgeben\n"
         "  --version, -V    Programmversion ausgeben\n"
         "  --help, -h       diese Hilfe\n"
         "\n"

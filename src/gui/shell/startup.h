@@ -16,6 +16,9 @@ struct StartOptions {
     QString dataDir;       // --data DIR: this run's data folder, not stored
     QString listsDir;      // --lists DIR: this run's master-data folder (default: the data folder)
     bool gallery = false;  // --gallery: the window of the input controls
+    bool handbook = false; // --handbuch [ANKER]: the handbook alone, at that chapter
+    QString handbookAnchor;
+    bool checkHandbook = false; // --handbuch-pruefen: opens every chapter, reports and ends
     bool help = false;
     bool version = false;  // --version: print the version and end
 };

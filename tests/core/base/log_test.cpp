@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -40,6 +43,26 @@ protected:
     LogConfig saved;
 };
 } // namespace
+
+TEST_F(LogTest, BeforeTheDataFolderIsKnownLinesGoToTheStateFolderNeverTheWorkingFolder)
+{
+    QTemporaryDir cwd;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(cwd.path()));
+    setLogBaseDir(QString());
+    LogError(QStringLiteral("vor dem Datenordner"));
+    const QString path = logFilePath();
+    ASSERT_TRUE(QDir::setCurrent(previous));
+    EXPECT_FALSE(QFileInfo::exists(cwd.filePath(QStringLiteral("Log"))));
+    const QString state = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    ASSERT_FALSE(state.isEmpty());
+    EXPECT_EQ(path, state + QStringLiteral("/Log/KRUMWART.log"));
+    EXPECT_TRUE(readAll(path).contains("vor dem Datenordner"));
+    // Once the data folder is known, lines go there.
+    setLogBaseDir(dir.path());
+    LogError(QStringLiteral("im Datenordner"));
+    EXPECT_TRUE(readAll(logPath("KRUMWART.log")).contains("im Datenordner"));
+}
 
 TEST_F(LogTest, LineLayoutAndVersionLine)
 {

@@ -123,10 +123,10 @@ TEST_F(UtilsTest, DaysBetween)
 TEST_F(UtilsTest, NumberTexts)
 {
     EXPECT_EQ(FormatMoney(5), QStringLiteral("    5.00"));
-    EXPECT_EQ(FormatMoney(1234.5), QStringLiteral("1,234.50"));
-    EXPECT_EQ(FormatMoney(-1234567.891), QStringLiteral("-1,234,567.89"));
+    EXPECT_EQ(FormatMoney(1234.5), QStringLiteral("1\u202F234.50"));
+    EXPECT_EQ(FormatMoney(-1234567.891), QStringLiteral("-1\u202F234\u202F567.89"));
     EXPECT_EQ(FormatMoney(-0.001), QStringLiteral("    0.00"));
-    EXPECT_EQ(FormatMoney(999.995), QStringLiteral("1,000.00").rightJustified(8));
+    EXPECT_EQ(FormatMoney(999.995), QStringLiteral("1\u202F000.00").rightJustified(8));
     EXPECT_EQ(FormatShort(1.5), QStringLiteral("  1.5000"));
     EXPECT_EQ(FormatShort(-12.34567), QStringLiteral("-12.3457"));
 }

@@ -5,6 +5,7 @@
 #include "core/lists/hilfslisten.h"
 #include "core/store/multi_year_store.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace kw;
@@ -119,6 +120,9 @@ TEST_F(FieldListsTest, HarvestListPartsCaptionAndDeliveries)
     EXPECT_NEAR(r.rows[1].Menge, 120, 1e-9);
     EXPECT_EQ(r.rows[1].TransportID, "LKW 7");
     EXPECT_EQ(ErnteCells(r.rows[0], 2)[4], "Breite");
+    // The program's short date, no time.
+    EXPECT_EQ(ErnteCells(r.rows[0], 2)[1], KurzDatum(r.rows[0].Datum));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d$")).match(ErnteCells(r.rows[0], 2)[1]).hasMatch());
     r = BuildErnteliste(store, {"2025"}, {"Weizen", "Gerste"}, hpHaupt | hpRest | hpPraemie);
     EXPECT_EQ(r.rows.size(), 4u);
     EXPECT_FALSE(r.cropColumnHidden);
@@ -147,7 +151,7 @@ TEST_F(FieldListsTest, PlantProtectionYearAndPeriod)
     EXPECT_EQ(r.caption, "Pflanzenschutzmaßnahmen  Erntejahr 2025");
     ASSERT_EQ(r.rows.size(), 3u);
     const auto& c0 = r.rows[0].cells;
-    EXPECT_EQ(c0[1], "01.04.2025");
+    EXPECT_EQ(c0[1], "01.04.25"); // the program's short date
     EXPECT_EQ(c0[2], "13");
     EXPECT_EQ(c0[5], "Winterweizen");
     EXPECT_EQ(c0[10], "Meier");
@@ -172,8 +176,8 @@ TEST_F(FieldListsTest, PlantProtectionYearAndPeriod)
     const QString csv = PsmExportCsv(r);
     const QStringList lines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines[0], "Datum,BBCH,Schlag,FLIK,Fläche,Frucht,EPPO,Mittel,Zulassung,Aufwandmenge,Einheit,Indikation,Anwender");
-    EXPECT_EQ(lines[1], "01.04.2025,13,Koppel,DEBBLI0123456789AB,10.00,Winterweizen,,Herbizid,-,1.50,l,\"Ackerfuchsschwanz, Windhalm\",Meier");
+    EXPECT_EQ(lines[0], "Datum;BBCH;Schlag;FLIK;Fläche;Frucht;EPPO;Mittel;Zulassung;Aufwandmenge;Einheit;Indikation;Anwender");
+    EXPECT_EQ(lines[1], "01.04.2025;13;Koppel;DEBBLI0123456789AB;10,00;Winterweizen;;Herbizid;-;1,50;l;Ackerfuchsschwanz, Windhalm;Meier");
     PSMAnwender().SetName(1, QString());
 }
 

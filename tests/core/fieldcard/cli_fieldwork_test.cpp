@@ -60,7 +60,8 @@ TEST_F(CliFieldworkTest, SammeleingabeBooksOrRefusesWithoutWriting)
         int code;
     } cases[] = {
         {"doppelter Schlag", {"--fields", "1/1,1", "--art", "bodenbearbeitung"}, 2},
-        {"unbekannter Schlag", {"--fields", "1/1,99/1", "--art", "bodenbearbeitung"}, 2},
+        // A key naming no field of the year is refused like in every command: exit code 1.
+        {"unbekannter Schlag", {"--fields", "1/1,99/1", "--art", "bodenbearbeitung"}, 1},
         {"keine gemeinsame Frucht", {"--fields", "1/1,2/1", "--art", "ernte"}, 1},
         {"unbekannte Art", {"--fields", "1/1", "--art", "pfluegen"}, 2},
     };

@@ -106,6 +106,7 @@ TEST_F(LandCliTest, LeasesOfALessor)
     const QString pdf = tmp.filePath(QStringLiteral("pacht.pdf"));
     r = cli(base("pacht") << QStringLiteral("--verpaechter") << QStringLiteral("Schulze") << QStringLiteral("--pdf") << pdf);
     ASSERT_EQ(r.code, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.isEmpty()) << "the printout replaces the JSON";
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(4) == "%PDF");

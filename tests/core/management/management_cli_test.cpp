@@ -106,8 +106,8 @@ TEST_F(ManagementCli, PriceSupplementPreviewAndWrite)
     const CliResult after = cli({"preisnachtrag", "--data", data, "--art", "duenger", "--von", "2020-04-01", "--bis", "2020-04-01", "--format", "csv"});
     ASSERT_EQ(after.code, 0);
     EXPECT_TRUE(after.out.startsWith("\xEF\xBB\xBF")) << "CSV with BOM";
-    EXPECT_TRUE(after.out.contains("21.0")) << after.out.constData();
-    EXPECT_TRUE(after.out.contains("30.00")) << after.out.constData();
+    EXPECT_TRUE(after.out.contains(";21,0;")) << after.out.constData(); // CSV: decimal comma
+    EXPECT_TRUE(after.out.contains(";30,00;")) << after.out.constData();
 
     writeBytes(changes, R"([{"Name": "Gibtsnicht", "NeuerPreis": 30}])");
     EXPECT_EQ(cli({"preisnachtrag", "--data", data, "--art", "duenger", "--years", "2020", "--aenderungen", changes}).code, 1);

@@ -117,10 +117,10 @@ TEST_F(GridTest, OnCompareDecidesAndExchangesAreReported)
 TEST_F(GridTest, NumericColumnSortsByLeadingNumber)
 {
     fill({QStringLiteral("12.50 E"), QStringLiteral("9"), QString(), QStringLiteral("1,234.00 E"),
-          QStringLiteral("-3"), QStringLiteral("1,5 ha")});
+          QStringLiteral("-3"), QStringLiteral("1,5 ha"), QStringLiteral("12\u202F878.18 E")});
     grid.SetColNumericSort(0, true);
     clickHeader(0);
-    EXPECT_EQ(column(0), QStringList({"", "-3", "1,5 ha", "9", "12.50 E", "1,234.00 E"}));
+    EXPECT_EQ(column(0), QStringList({"", "-3", "1,5 ha", "9", "12.50 E", "1,234.00 E", QStringLiteral("12\u202F878.18 E")}));
 }
 
 TEST_F(GridTest, SortByCurrentColumnIsAscendingAndForgetsHeaderState)

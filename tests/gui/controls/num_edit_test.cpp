@@ -72,7 +72,7 @@ TEST_F(NumEditTest, MasksFormatGeneralFields)
     e.SetNachkomma(2);
     e.SetMasks({QStringLiteral("#,##0.00"), QString(), QStringLiteral("'keine'")});
     e.SetWert(1234.5);
-    EXPECT_EQ(e.text(), QStringLiteral("1,234.50"));
+    EXPECT_EQ(e.text(), QStringLiteral("1\u202F234.50"));
     e.SetWert(-3);
     EXPECT_EQ(e.text(), QStringLiteral("-3.00"));
     e.SetWert(0);

@@ -102,14 +102,6 @@ protected:
         QMdiSubWindow* sub = haupt->mdiArea()->activeSubWindow();
         return sub ? qobject_cast<W*>(sub->widget()) : nullptr;
     }
-
-    void shot(QWidget* w, const char* name)
-    {
-        if (!qEnvironmentVariableIsSet("KW_SHOT_DIR") || !w)
-            return;
-        QApplication::processEvents();
-        w->window()->grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QLatin1Char('/') + QLatin1String(name));
-    }
 };
 
 TEST_F(EvaluationWindows, EveryMenuIdOpensItsWindow)
@@ -182,18 +174,12 @@ TEST_F(EvaluationWindows, MarginGridClicksAndBreakdowns)
     EXPECT_TRUE(w->PFSDetail->isChecked());
     EXPECT_FALSE(w->Grid->isRowHidden(5 - 1)); // Herbizide shown
     EXPECT_EQ(w->Grid->Cells(0, 4), QStringLiteral("                    [-]"));
-    shot(w, "db_betrieb.png");
 
     QStringList shown;
     int rows = 0;
     TAuswertung::setSubRunner([&](TAuswertungSub& s) {
         shown << s.windowTitle();
         rows = s.Grid->RowCount() - 1;
-        if (shown.size() == 1 && qEnvironmentVariableIsSet("KW_SHOT_DIR")) {
-            s.show();
-            QApplication::processEvents();
-            s.grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QStringLiteral("/db_aufschluesselung.png"));
-        }
     });
     w->CellClicked(6, 3);
     EXPECT_EQ(shown.value(0), QStringLiteral("Aufschlüsselung Düngemittel"));
@@ -232,7 +218,6 @@ TEST_F(EvaluationWindows, ComparisonKeepsItsBarsOnReactivation)
     EXPECT_EQ(v->ChartView->chart()->title(), QStringLiteral("Deckungsbeitrag"));
     EXPECT_EQ(qobject_cast<QBarSeries*>(v->ChartView->chart()->series().value(0))->barSets().value(0)->label(),
               QStringLiteral("Deckungsbeitrag"));
-    shot(v, "vergleich.png");
     haupt->routeClose();
     QApplication::processEvents();
     // The mode chosen last is the next comparison's.
@@ -253,7 +238,6 @@ TEST_F(EvaluationWindows, CostPieAndConsumptionBreakdown)
     ASSERT_TRUE(pie);
     EXPECT_EQ(pie->count(), 3); // fertilisation, sowing, plant protection; no tillage or harvest costs
     EXPECT_TRUE(k->DreiD->isChecked());
-    shot(k, "kostenverteilung.png");
 
     haupt->runMenuId(QStringLiteral("betriebsmittel.duenger"));
     auto* b = active<TBetriebsmittel>();
@@ -269,7 +253,6 @@ TEST_F(EvaluationWindows, CostPieAndConsumptionBreakdown)
     b->CellClicked(b->Stringgrid1->ColCount() - 1, 1);
     EXPECT_EQ(caption, QStringLiteral("Aufschlüsselung KAS"));
     EXPECT_EQ(subRows, 2);
-    shot(b, "betriebsmittel.png");
     b->JahrBox->setCurrentText(QStringLiteral("2024"));
     EXPECT_EQ(b->windowTitle(), QStringLiteral("Verbrauch Düngemittel Erntejahr 2024"));
     b->ZeitraumRadio->setChecked(true);

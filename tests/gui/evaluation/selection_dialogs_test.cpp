@@ -61,15 +61,6 @@ protected:
     }
     void TearDown() override { setUserMessageHandler({}); }
 
-    static void shot(QWidget& w, const char* name)
-    {
-        if (!qEnvironmentVariableIsSet("KW_SHOT_DIR"))
-            return;
-        w.show();
-        QApplication::processEvents();
-        w.grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QLatin1Char('/') + QLatin1String(name));
-    }
-
     static QStringList texts(const QListWidget* l)
     {
         QStringList out;
@@ -114,7 +105,6 @@ TEST_F(SelectionDialogs, AuswertungszeitraumCompletesTypedYears)
     dlg.GetSelection(von, bis);
     EXPECT_EQ(bis, 2021);
     dlg.Setup(2019, 2020, false);
-    shot(dlg, "auswertungszeitraum.png");
 }
 
 TEST_F(SelectionDialogs, KombiAuswahlRebuildsCropsAndKeepsTicks)
@@ -127,7 +117,6 @@ TEST_F(SelectionDialogs, KombiAuswahlRebuildsCropsAndKeepsTicks)
     EXPECT_EQ(dlg.ItemBox->title(), QStringLiteral("Frucht"));
     EXPECT_EQ(texts(dlg.ItemList), (QStringList{QStringLiteral("Gerste"), QStringLiteral("Weizen")}));
     clickItem(dlg.ItemList, 1); // tick Weizen
-    shot(dlg, "kombi_auswahl.png");
     clickItem(dlg.YearList, 0); // only 2024 now
     EXPECT_EQ(texts(dlg.ItemList), (QStringList{QStringLiteral("Weizen"), QStringLiteral("Raps")}));
     EXPECT_EQ(dlg.ItemList->item(0)->checkState(), Qt::Checked);
@@ -276,7 +265,6 @@ TEST_F(SelectionDialogs, Auswertungszeitraum2YearsOrRange)
     dlg.GetSelection(years, von, bis);
     EXPECT_EQ(years, QStringList{QStringLiteral("2026")});
     EXPECT_EQ(von, 0.0);
-    shot(dlg, "auswertungszeitraum2.png");
     QTest::mouseClick(dlg.ZeitraumRadio, Qt::LeftButton);
     EXPECT_FALSE(dlg.ErntejahrRadio->isChecked());
     EXPECT_FALSE(dlg.YearList->isEnabled());
@@ -313,7 +301,6 @@ TEST_F(SelectionDialogs, BetriebsmittelSubShowsTheOperations)
     EXPECT_EQ(sub.windowTitle(), QStringLiteral("Aufschlüsselung KAS"));
     EXPECT_EQ(sub.Grid->Cells(2, 1), QStringLiteral("Hofkoppel"));
     EXPECT_EQ(sub.Grid->Cells(0, 0), QStringLiteral("Datum"));
-    shot(sub, "betriebsmittel_sub.png");
     EXPECT_EQ(sub.Fill(QStringLiteral("leer"), std::vector<const toArb*>{}, store.get()), 0);
 }
 

@@ -1,5 +1,4 @@
-// The balance windows over a small farm: what they show, what typing does, what is saved. Screenshots go
-// to KW_SHOT_DIR when it is set.
+// The balance windows over a small farm: what they show, what typing does, what is saved.
 
 #include "../shell/haupt_test_support.h"
 
@@ -35,16 +34,6 @@ using namespace kw;
 using namespace kw::testing;
 
 namespace {
-
-void shot(QWidget* w, const QString& name)
-{
-    if (!qEnvironmentVariableIsSet("KW_SHOT_DIR"))
-        return;
-    QWidget* top = w->parentWidget() ? w->parentWidget() : w;
-    top->show();
-    QApplication::processEvents();
-    top->grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 toArb& addOp(TSchlag5& f, int art, const QDate& d, const QString& name, double menge)
 {
@@ -127,7 +116,6 @@ TEST_F(BalanceWindows, FieldBalanceShowsRowsSumsAndRefusesAReversedRange)
     EXPECT_EQ(w.Sum_Grid->Cells(4, 0), QStringLiteral("-26.0"));  // 54 + 80 - 160
     EXPECT_EQ(w.Sum_Grid->Cells(4, 1), QStringLiteral("80.0"));   // slurry N per year
     EXPECT_EQ(w.Stringgrid1->ColWidths(8), 0) << "MgO hidden by default";
-    shot(&w, QStringLiteral("einzelschlagbilanz"));
 
     w.VonBox->setCurrentText(QStringLiteral("2020"));
     EXPECT_EQ(w.result().Zeilen.size(), 6u);
@@ -172,7 +160,6 @@ TEST_F(BalanceWindows, SoilBulkEntryByKeysWritesOnlyEditedRows)
     EXPECT_EQ(w->Stringgrid1->Cells(4, 3), QStringLiteral("25"));
     QTest::keyClick(w->Editor, Qt::Key_Escape);
     EXPECT_TRUE(w->hasUnsavedChanges());
-    shot(w, QStringLiteral("bu_sammeleingabe"));
 
     w->Uebernehmen->click();
     QApplication::processEvents();
@@ -195,7 +182,6 @@ TEST_F(BalanceWindows, SoilHistoryAndOverview)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Verlauf Bodenuntersuchungen Kirchacker"));
     EXPECT_EQ(w.rows().size(), 1u) << "the analysis carried into 2021 shows once";
     EXPECT_FALSE(w.BottomPanel->isVisibleTo(&w));
-    shot(&w, QStringLiteral("bu_verlauf"));
 }
 
 TEST_F(BalanceWindows, HumusWindowShowsTheThreeGrids)
@@ -210,7 +196,6 @@ TEST_F(BalanceWindows, HumusWindowShowsTheThreeGrids)
     EXPECT_FALSE(w.Aktualisieren->isEnabled());
     EXPECT_EQ(w.Flaeche->text(), QStringLiteral("15.00"));
     EXPECT_FALSE(w.BilanzJeHa->text().isEmpty());
-    shot(&w, QStringLiteral("humusbilanz"));
 }
 
 TEST_F(BalanceWindows, FarmBalanceComputesSavesAndReads)
@@ -227,7 +212,6 @@ TEST_F(BalanceWindows, FarmBalanceComputesSavesAndReads)
     EXPECT_EQ(w->Grid->Cells(2, 4), QStringLiteral("800"));
     EXPECT_TRUE(w->hasUnsavedChanges());
     EXPECT_FALSE(w->SaldoHa[0]->text().isEmpty());
-    shot(w, QStringLiteral("betriebsbilanz"));
 
     haupt->runMenuId(QStringLiteral("hoftor"));
     EXPECT_EQ(haupt->mdiArea()->subWindowList().size(), 1) << "one farm balance window";
@@ -256,7 +240,6 @@ TEST_F(BalanceWindows, ExcretionTableEditsAndSaves)
     ASSERT_TRUE(LoadTierausscheidung(dir.path(), l, nullptr));
     ASSERT_EQ(l.size(), 1u);
     EXPECT_DOUBLE_EQ(l[0].N(), 110);
-    shot(&w, QStringLiteral("tierausscheidungen"));
 }
 
 TEST_F(BalanceWindows, HoftorWithoutLibraryOpensTheWindow)
@@ -288,7 +271,6 @@ TEST_F(BalanceWindows, ManureProductionRefusesImpossibleAnimalCounts)
     EXPECT_TRUE(dlg.setCell(0, 3, 1, QStringLiteral("65535")));
     EXPECT_EQ(dlg.Guelle[0].Tiere(), 65535);
     EXPECT_DOUBLE_EQ(dlg.Guelle[0].Menge(), 60) << "a refused value changes nothing";
-    shot(&dlg, QStringLiteral("wd_anfall"));
 }
 
 TEST_F(BalanceWindows, SoilBulkEntryStaysOpenWhenItCannotSave)

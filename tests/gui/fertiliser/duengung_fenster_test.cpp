@@ -114,15 +114,6 @@ protected:
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(col, row).center());
         QApplication::processEvents();
     }
-    void shot(QWidget* w, const QString& name)
-    {
-        if (!qEnvironmentVariableIsSet("KW_SHOT_DIR"))
-            return;
-        for (TExStringgrid* g : w->findChildren<TExStringgrid*>())
-            g->horizontalScrollBar()->setValue(0);
-        QApplication::processEvents();
-        w->grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QLatin1Char('/') + name);
-    }
 };
 
 TEST_F(DuengungGui, RequirementRowsEditedMarkedSavedAndLoaded)
@@ -142,7 +133,6 @@ TEST_F(DuengungGui, RequirementRowsEditedMarkedSavedAndLoaded)
     w->Tabs->setCurrentIndex(1);
     EXPECT_EQ(w->Grid->ColWidths(bsNBedarf), 0);
     EXPECT_GT(w->Grid->ColWidths(bsEntzug), 0);
-    shot(w, QStringLiteral("bedarf_p2o5.png"));
     w->Tabs->setCurrentIndex(0);
 
     // Mark rows 1 and 2, then give row 1 an N-Min: both get it.
@@ -180,7 +170,6 @@ TEST_F(DuengungGui, RequirementRowsEditedMarkedSavedAndLoaded)
     QApplication::processEvents();
     EXPECT_EQ(w->rows()[2].FruchtName(), QStringLiteral("Weizen"));
     EXPECT_EQ(w->rows()[2].NBedarf(), 230);
-    shot(w, QStringLiteral("bedarf_n.png"));
 
     haupt->routeSave(false);
     QApplication::processEvents();
@@ -194,7 +183,6 @@ TEST_F(DuengungGui, RequirementRowsEditedMarkedSavedAndLoaded)
     EXPECT_EQ(w->ErwartungFenster()->windowTitle(), QStringLiteral("Ertragserwartung Weizen"));
     EXPECT_EQ(w->ErwartungFenster()->Seiten()->tabText(0), QStringLiteral("Vorjahr"));
     EXPECT_EQ(w->ErwartungFenster()->Jahresgrid(0)->RowCount(), 3);
-    shot(w->ErwartungFenster(), QStringLiteral("ertragserwartung.png"));
     w->ErwartungFenster()->hide();
 
     // Loading again: the saved values come back.
@@ -299,7 +287,6 @@ TEST_F(DuengungGui, PlanTwoRowsWithF4SavedAndReopened)
     EXPECT_NEAR(w->plan().Fehlbedarf[0], w->plan().AktuellerBedarf[0] - 3 * 27 - 20 * 10 * 0.4, 1e-9);
     EXPECT_TRUE(w->hasUnsavedChanges());
     EXPECT_EQ(w->PlanGrid->RowCount(), 4);   // two rows and the input row
-    shot(w, QStringLiteral("duengeplanung.png"));
     w->Speichern1->trigger();
     EXPECT_FALSE(w->hasUnsavedChanges());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("D\u00FCngeplanung Breite  Teil 1 vom 01.03.2024"));
@@ -355,7 +342,6 @@ TEST_F(DuengungGui, SpreadingList)
     EXPECT_EQ(w->Grid->Cells(5, 2), QStringLiteral("1000.0 kg"));
     EXPECT_EQ(w->Grid->Cells(0, 3), QStringLiteral("Gesamt"));
     EXPECT_EQ(w->Grid->Cells(3, 3), QStringLiteral("15.00"));
-    shot(w, QStringLiteral("ausbringliste.png"));
 }
 
 TEST_F(DuengungGui, SpreadingListWithoutPlansClosesWithMessage)

@@ -1,5 +1,5 @@
 // Bulk entry from the main window, the split dialog, the browse window and the three overviews, driven
-// offscreen. With KW_SHOT_DIR set every window is saved there as a PNG.
+// offscreen.
 
 #include "../shell/haupt_test_support.h"
 
@@ -14,7 +14,9 @@
 #include "gui/controls/dropped_combo_box.h"
 #include "gui/fieldcard/date_stage_box.h"
 
+#include <QDateTimeEdit>
 #include <QFile>
+#include <QRegularExpression>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -27,14 +29,6 @@ using namespace kw;
 using namespace kw::testing;
 
 namespace {
-
-void shot(QWidget* w, const char* name)
-{
-    if (qEnvironmentVariableIsEmpty("KW_SHOT_DIR"))
-        return;
-    QApplication::processEvents();
-    w->grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
-}
 
 class FieldworkWindowsTest : public HauptFixture {
 protected:
@@ -64,7 +58,6 @@ TEST_F(FieldworkWindowsTest, BulkStartBooksTheDialogsPassIntoTheMarkedFields)
         auto* d = qobject_cast<TSonstigeItem*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         seen = true;
-        shot(d, "sammeleingabe_sonstiges");
         d->DateBox()->SetDate(QDate(2025, 5, 4));
         d->NameBox()->setEditText(QStringLiteral("Steine lesen"));
         QTest::mouseClick(d->OkButton(), Qt::LeftButton);
@@ -125,7 +118,6 @@ TEST_F(FieldworkWindowsTest, SplitDialogMovesSharesAndSplitsOnOk)
     EXPECT_DOUBLE_EQ(dlg.Teil1Edit()->Wert(), 4);
     EXPECT_DOUBLE_EQ(dlg.Teil2Edit()->Wert(), 2);
     EXPECT_EQ(dlg.DstList()->count(), 1);
-    shot(&dlg, "schlag_teilen");
     QTest::mouseClick(dlg.button(QStringLiteral("Übernehmen")), Qt::LeftButton);
     TSchlag5 *field = nullptr, *part = nullptr;
     dlg.GetResult(field, part);
@@ -149,7 +141,6 @@ TEST_F(FieldworkWindowsTest, BrowseWindowLeafsAndSaysWhenTheYearIsMissing)
     QApplication::processEvents();
     EXPECT_TRUE(w.windowTitle().startsWith("Blättern:  Breite  1   2025"));
     EXPECT_GE(w.grid()->rowCount(), 2);
-    shot(&w, "blaettern");
     QTest::keyClick(w.grid(), Qt::Key_PageDown);
     EXPECT_TRUE(w.windowTitle().contains("Koppel"));
     QTest::keyClick(w.grid(), Qt::Key_PageDown); // the parked field is skipped: stays
@@ -189,7 +180,6 @@ TEST_F(FieldworkWindowsTest, OverviewWindowsShowTheirRowsAndExport)
     EXPECT_EQ(n.windowTitle(), "Saatgutnachbau 2025");
     EXPECT_EQ(n.Stringgrid1->Cells(0, 1), "Winterweizen");
     EXPECT_EQ(n.Stringgrid1->Cells(2, 2), "Summe:");
-    shot(&n, "nachbau");
 
     TErntepositionen e(*store);
     e.SetData({"2025"}, {"Winterweizen"}, false, false, true);
@@ -197,7 +187,6 @@ TEST_F(FieldworkWindowsTest, OverviewWindowsShowTheirRowsAndExport)
     e.show();
     EXPECT_EQ(e.Stringgrid1->ColWidths(0), 0);
     EXPECT_EQ(e.Stringgrid1->Cells(4, 1), "Breite");
-    shot(&e, "ernteliste");
 
     TPFSMassnahmenGesamt p(*store);
     p.resize(1300, 300);
@@ -205,7 +194,10 @@ TEST_F(FieldworkWindowsTest, OverviewWindowsShowTheirRowsAndExport)
     QApplication::processEvents();
     EXPECT_EQ(p.windowTitle(), "Pflanzenschutzmaßnahmen  Erntejahr 2025");
     EXPECT_EQ(p.Stringgrid1->Cells(6, 1), "Herbizid");
-    shot(&p, "psm_uebersicht");
+    // The program's short date in the cells and the date boxes, no time.
+    EXPECT_EQ(p.Von->displayFormat(), QStringLiteral("dd.MM.yy"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d$")).match(p.Stringgrid1->Cells(1, 1)).hasMatch())
+        << p.Stringgrid1->Cells(1, 1).toStdString();
     const QString file = dir.filePath("psm.csv");
     setSaveFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return file; });
     QTest::mouseClick(p.ExportButton, Qt::LeftButton);

@@ -214,8 +214,6 @@ TEST_F(OpsErnteTest, PremiumViewIsCompact)
         EXPECT_TRUE(shows) << "an empty frame: " << box->title().toStdString();
     }
     EXPECT_LT(dlg->height(), fullHeight - 100);
-    if (const QString dir = qEnvironmentVariable("KW_OPS_SHOTS"); !dir.isEmpty())
-        dlg->grab().save(dir + "/ernte_praemie.png");
     QTest::mouseClick(dlg->ErnteTeilGroup()->button(0), Qt::LeftButton);
     for (int i = 0; i < 5; ++i) {
         QApplication::processEvents();

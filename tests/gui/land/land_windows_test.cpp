@@ -1,5 +1,5 @@
 // The land register windows offscreen: typing parcels, saving and the questions, sorting, the register
-// views, printouts as PDF, and (with KW_SHOT_DIR) screenshots of the five windows on the demo farm.
+// views and printouts as PDF.
 
 #include "../lists/lists_test_support.h"
 #include "../shell/haupt_test_support.h"
@@ -283,40 +283,6 @@ TEST_F(LandWindowTest, EveryWindowPrintsToPdf)
         EXPECT_EQ(f.read(4), QByteArray("%PDF")) << w.name;
     }
     EXPECT_EQ(fl->tableData().rows.size(), 2); // without the input row
-}
-
-TEST_F(LandWindowTest, ScreenshotsOnTheDemoFarm)
-{
-    const QString out = qEnvironmentVariable("KW_SHOT_DIR");
-    if (out.isEmpty())
-        GTEST_SKIP() << "KW_SHOT_DIR not set";
-    FillDemoFarm(*store);
-    FillDemoHilfslisten(Hilfslisten());
-    openWindow(2025);
-    TOSchlaege& y = *store->GetYear(2025);
-    auto shoot = [&out](QWidget& w, const char* name) {
-        w.show();
-        QApplication::processEvents();
-        w.grab().save(out + QLatin1Char('/') + QString::fromLatin1(name));
-    };
-    TFlurStueckListe* fl = openFlurstueckListe(*haupt, *y.at(1));
-    QApplication::processEvents();
-    shoot(*haupt, "land_flurstueckliste.png");
-    TFlurItem item;
-    item.setJahresFluren(y.AllParcels());
-    item.SetData(2025, *y.at(1)->Fluren[0], false);
-    shoot(item, "land_fluritem.png");
-    fl->SetModified(false);
-    TFlaechenverzeichnis fv;
-    fv.resize(1000, 420);
-    fv.ShowYear(y);
-    shoot(fv, "land_flaechenverzeichnis.png");
-    TPachtvertraege pv;
-    ASSERT_TRUE(pv.Execute(y, {QStringLiteral("Meyer"), QStringLiteral("Schulze")}));
-    shoot(pv, "land_pachtvertraege.png");
-    TFlurAnbauFrucht af;
-    af.Execute(y, {QStringLiteral("Winterweizen"), QStringLiteral("Winterraps")}, false);
-    shoot(af, "land_anbau.png");
 }
 
 // The entries of "&Flurverwaltung" ask their selection first and open their window.

@@ -96,8 +96,6 @@ TEST_F(ChildPlacement, FieldCardAtItsOpeningSizeShowsTheSums)
                 << g->Cells(c, 0).toStdString();
         }
         EXPECT_EQ(g->Cells(last, 0).trimmed(), QStringLiteral("GesamtSumme"));
-        if (const QString dir = qEnvironmentVariable("KW_SHOT_DIR"); !dir.isEmpty())
-            haupt->grab().save(dir + QStringLiteral("/schlagkarte_%1.png").arg(mainSize.width()));
         answers.assign(4, MessageResult::No);
         haupt->closeAllChildren();
         settle();

@@ -1,5 +1,5 @@
 // The farm management windows offscreen: edits through their controls, the preview before every write,
-// the answers to the write-back and closing questions, and screenshots when KW_SHOT_DIR is set.
+// the answers to the write-back and closing questions.
 #include "core/base/user_message.h"
 #include "core/management/crop_plan.h"
 #include "core/store/year_files.h"
@@ -61,7 +61,6 @@ protected:
                     row << dlg.Tabelle->item(r, c)->text();
                 previewRows << row;
             }
-            shot(dlg, "vorschau.png");
             return previewAnswer;
         });
     }
@@ -69,15 +68,6 @@ protected:
     {
         setUserMessageHandler({});
         setPreviewHook({});
-    }
-
-    static void shot(QWidget& w, const char* name)
-    {
-        if (!qEnvironmentVariableIsSet("KW_SHOT_DIR"))
-            return;
-        w.show();
-        QApplication::processEvents();
-        w.grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QLatin1Char('/') + QLatin1String(name));
     }
 
     // Clicks the cell (col, grid row) of an extended grid.
@@ -121,7 +111,6 @@ TEST_F(ManagementWindows, PriceSupplementPreviewThenWrite)
     w.CommitEditors();
     EXPECT_TRUE(w.UebernehmenButton()->isEnabled());
     EXPECT_EQ(w.Grid()->Cells(w.PriceColumn(), 1).trimmed().left(5), QStringLiteral("32.00"));
-    shot(w, "preisnachtrag.png");
 
     // Cancel in the preview: nothing written, the window stays changed.
     previewAnswer = false;
@@ -216,7 +205,6 @@ TEST_F(ManagementWindows, MachineWindowAndContentsDialog)
     EXPECT_EQ(m.windowTitle(), QStringLiteral("Preisnachtrag Maschinen"));
     EXPECT_EQ(m.Grid()->Cells(0, 1), QStringLiteral("Streuer"));
     EXPECT_EQ(m.Grid()->Cells(6, 1).trimmed(), QStringLiteral("12.00"));
-    shot(m, "preisnachtrag_maschinen.png");
     TInhaltsanpassung dlg({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
     dlg.Box(0)->setChecked(true);
     dlg.Box(12)->setChecked(true);
@@ -224,7 +212,6 @@ TEST_F(ManagementWindows, MachineWindowAndContentsDialog)
     EXPECT_DOUBLE_EQ(v[0], 1);
     EXPECT_DOUBLE_EQ(v[2], 0);
     EXPECT_DOUBLE_EQ(v[12], 13);
-    shot(dlg, "inhaltsanpassung.png");
 }
 
 TEST_F(ManagementWindows, SettlementEditsAndSaves)
@@ -245,7 +232,6 @@ TEST_F(ManagementWindows, SettlementEditsAndSaves)
     w.CommitEditor();
     EXPECT_EQ(w.Grid()->Cells(6, 1), QStringLiteral("Lkw 7"));
     EXPECT_TRUE(w.hasUnsavedChanges());
-    shot(w, "ernteabrechnung.png");
     ASSERT_TRUE(w.saveDocument());
     EXPECT_EQ(h->LieferNr(), QStringLiteral("Lkw 7"));
     EXPECT_EQ(previews, 1);
@@ -271,7 +257,6 @@ TEST_F(ManagementWindows, StorageWindowEditsAllStoresAndSaves)
     w.Belueftung()->item(0, 0)->setText(QStringLiteral("3.8.20"));
     w.Belueftung()->item(0, 1)->setText(QStringLiteral("Kühlen"));
     EXPECT_EQ(w.Model().CropStores()[1]->rec.Belueftung(0).Massnahme, QStringLiteral("Kühlen"));
-    shot(w, "erntelagerung.png");
     EXPECT_TRUE(w.hasUnsavedChanges());
     ASSERT_TRUE(w.Abspeichern());
     EXPECT_EQ(readBytes(farm.dir.filePath(QStringLiteral("Lager2020.DAT"))).size(), 2 * 989);
@@ -304,11 +289,9 @@ TEST_F(ManagementWindows, PsmWindowReceiptsStockAndDeletion)
     ASSERT_EQ(w.Model().Journal().Count(), 2);
     EXPECT_EQ(w.Grid()->Cells(8, 1), QStringLiteral("X"));
     EXPECT_EQ(w.Grid()->Cells(6, 2).trimmed(), QStringLiteral("6.00"));
-    shot(w, "psm_verwaltung.png");
     w.LagerbestandButton()->click();
     EXPECT_EQ(w.LagerbestandButton()->text(), QStringLiteral("Journal"));
     EXPECT_EQ(w.Grid()->Cells(2, 1).trimmed(), QStringLiteral("6.00"));
-    shot(w, "psm_lagerbestand.png");
     w.LagerbestandButton()->click();
     answers = {MessageResult::Yes};
     w.MarkerClicked(1);
@@ -356,7 +339,6 @@ TEST_F(ManagementWindows, PlanWriteBackAnswersAndClosing)
         EXPECT_EQ(previews, c.answer == PlanAntwort::Ja || c.answer == PlanAntwort::Alle ? 1 : 0);
         EXPECT_EQ(farm.store.GetYear(2020)->at(0)->AnbauFrucht(), QString::fromUtf8(c.want));
         if (c.answer == PlanAntwort::Alle) {
-            shot(w, "anbauplan.png");
             w.show();
             answers = {MessageResult::Cancel};
             EXPECT_FALSE(w.close()) << "Anbauplan abspeichern? Cancel keeps the window";

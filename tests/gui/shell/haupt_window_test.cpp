@@ -351,10 +351,6 @@ TEST_F(HauptWindow, SelectionModeMarksWithCtrlAndShiftAndSumsTheArea)
     ASSERT_GT(ww, 0);
     panel().chooseCrop(ww);
     EXPECT_TRUE(grid().Mark(1) && grid().Mark(3) && grid().Mark(6));
-    if (qEnvironmentVariableIsSet("KW_SHOT_DIR")) {
-        QApplication::processEvents();
-        haupt->grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QStringLiteral("/haupt_auswahl.png"));
-    }
     panel().chooseCrop(0);
     EXPECT_EQ(panel().markedCount(), 0);
     panel().Alle();
@@ -592,7 +588,6 @@ TEST_F(HauptWindow, MenuTreeIsCompleteAndUnbuiltWindowsAreDisabled)
     EXPECT_EQ(opened, 1);
 }
 
-
 // Every window that exists is reachable from its entry; entries of windows not built yet stay disabled.
 TEST_F(HauptWindow, MasterDataEntriesOpenTheirWindowsOnce)
 {
@@ -637,7 +632,6 @@ TEST_F(HauptWindow, MasterDataEntriesOpenTheirWindowsOnce)
     }
 }
 
-
 // Deleting and parking change the year in memory; closing the window writes them, also an emptied year.
 TEST_F(HauptWindow, ClosingSavesChangedYearsEvenWhenEmptied)
 {
@@ -661,7 +655,6 @@ TEST_F(HauptWindow, ClosingSavesChangedYearsEvenWhenEmptied)
     EXPECT_TRUE(reread.GetYear(2025)->at(1)->Geparkt());
 }
 
-
 // ColumnMap places the logical columns; headers, widths and sorting follow it.
 TEST_F(HauptWindow, ColumnMapPlacesHeadersAndSorting)
 {
@@ -684,7 +677,6 @@ TEST_F(HauptWindow, ColumnMapPlacesHeadersAndSorting)
     grid().HeadSort(1);
     EXPECT_EQ(panel().fieldAt(1)->SchlagNr(), 6);
 }
-
 
 TEST_F(HauptWindow, DeletingYearsShowsANeighbourAndTheLastOneLeavesAnEmptyYear)
 {

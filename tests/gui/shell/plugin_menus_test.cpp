@@ -61,14 +61,6 @@ TEST(PluginMenus, ItemsSharedMenusAndReleaseAfterTheWindow)
     b2->trigger();
     EXPECT_EQ(kw::test::traceLines(trace), (QStringList{"A handler eigenes Fenster", "B handler B"}));
 
-    if (qEnvironmentVariableIsSet("KW_SHOT_DIR")) {
-        haupt->show();
-        haupt->grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QStringLiteral("/haupt_module.png"));
-        optionen->menu()->popup(QPoint(0, 0));
-        optionen->menu()->grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QStringLiteral("/menu_optionen_module.png"));
-        optionen->menu()->hide();
-    }
-
     QFile::remove(trace);
     haupt.reset();
     EXPECT_TRUE(kw::test::traceLines(trace).isEmpty()); // still loaded while the window goes

@@ -160,19 +160,6 @@ TEST_F(SpaltenCfgTest, ExecuteChangesTheMapOnlyOnOk)
     EXPECT_EQ(name, QStringLiteral("Mit Sys"));
 }
 
-TEST_F(SpaltenCfgTest, Screenshot)
-{
-    const QString out = qEnvironmentVariable("KW_SHOT_DIR");
-    if (out.isEmpty())
-        GTEST_SKIP() << "KW_SHOT_DIR not set";
-    store.writeString(kSection, QStringLiteral("Schmal"), QStringLiteral("-7,1,2,-6,3,-5,-4,"));
-    TSpaltenCfg d(store);
-    d.SetData(kSection, kStart, kNames);
-    d.show();
-    QApplication::processEvents();
-    d.grab().save(out + QStringLiteral("/spalten_cfg.png"));
-}
-
 // "Anzeigespalten" of the main window opens the dialog on the section "Schlagselect" and applies its map.
 class SpaltenCfgHaupt : public kw::testing::HauptFixture {};
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenuBar>
 #include <QToolButton>
@@ -83,8 +84,6 @@ TEST_F(StartProgramTest, ShowsTheStoredYearOfAFolderGivenForThisRun)
     EXPECT_TRUE(QFile::exists(data + QStringLiteral("/Log/KRUMWART.log")));
     haupt.resize(1000, 640);
     QCoreApplication::processEvents();
-    if (qEnvironmentVariableIsSet("KW_SHOT_DIR"))
-        haupt.grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QStringLiteral("/haupt_start.png"));
 
     haupt.showYear(kDemoFirstYear + 2);
     CloseProgram(haupt);
@@ -97,6 +96,8 @@ TEST_F(StartProgramTest, UnknownYearFallsBackToTheNewestAndCloseWritesIt)
 {
     writeDemo();
     settingsStore().writeString(QStringLiteral("Setup"), QStringLiteral("Daten"), data);
+    // The master data stay in the test's folder (the default is the program's folder).
+    settingsStore().writeString(QStringLiteral("Setup"), QStringLiteral("Hilfslisten"), data);
     settingsStore().writeInteger(QStringLiteral("Einstellungen"), QStringLiteral("ERNTEJAHR"), 1999);
     tGesamt_Schlagdaten store;
     THaupt haupt;
@@ -132,6 +133,9 @@ TEST_F(StartProgramTest, UnreadableDataFolderIsReportedAndTheProgramStillStarts)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     settingsStore().writeString(QStringLiteral("Setup"), QStringLiteral("Daten"), notAFolder);
+    const QString lists = dir.filePath(QStringLiteral("Listen"));
+    QDir().mkpath(lists);
+    settingsStore().writeString(QStringLiteral("Setup"), QStringLiteral("Hilfslisten"), lists);
     tGesamt_Schlagdaten store;
     THaupt haupt;
     haupt.setStore(&store);

@@ -83,8 +83,6 @@ TEST(LoginDialogTest, ChoosesTheFolderInTheTree)
     dlg.resize(420, 460);
     dlg.show();
     QCoreApplication::processEvents();
-    if (qEnvironmentVariableIsSet("KW_SHOT_DIR"))
-        dlg.grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QStringLiteral("/login_dialog.png"));
     dlg.okButton()->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }

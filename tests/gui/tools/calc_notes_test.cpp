@@ -42,11 +42,6 @@ protected:
         setUserMessageHandler({});
         closeSettingsStore();
     }
-    void shot(QWidget& w, const char* name)
-    {
-        if (qEnvironmentVariableIsSet("KW_SHOT_DIR"))
-            w.grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QLatin1Char('/') + QLatin1String(name));
-    }
 };
 
 } // namespace
@@ -64,7 +59,6 @@ TEST_F(ToolWindowTest, CalculatorButtonsAndKeyboard)
     EXPECT_EQ(calc.tapeList()->currentRow(), 1); // the last line is selected
     QTest::keyClicks(&calc, "*2=");
     EXPECT_EQ(calc.displayText(), QStringLiteral("24.00"));
-    shot(calc, "rechner_streifen.png");
     // A second comma is ignored, from the key and from the keyboard.
     QTest::keyClicks(&calc, "c1,5");
     QTest::mouseClick(calc.key(QStringLiteral(",")), Qt::LeftButton);
@@ -72,7 +66,6 @@ TEST_F(ToolWindowTest, CalculatorButtonsAndKeyboard)
     EXPECT_EQ(calc.displayText(), QStringLiteral("1.52"));
     QTest::keyClick(&calc, Qt::Key_Backspace);
     EXPECT_EQ(calc.displayText(), QStringLiteral("1.5"));
-    shot(calc, "rechner.png");
     QTest::keyClick(&calc, Qt::Key_Escape);
     EXPECT_FALSE(calc.isVisible());
 }
@@ -86,7 +79,6 @@ TEST_F(ToolWindowTest, CalculatorRatesAreKeptInTheSettings)
         calc.show();
         calc.showRates();
         EXPECT_TRUE(calc.rateGroup()->isVisible());
-        shot(calc, "rechner_mwst.png");
         calc.ratePlusEdit()->SetWert(19);
         calc.rateMinusEdit()->SetWert(5.5);
         calc.takeRates();
@@ -147,7 +139,6 @@ TEST_F(ToolWindowTest, NotesAreReadAndWrittenInTheDataFolder)
         notes.show();
         notes.editor()->selectAll();
         notes.editor()->insertPlainText(QStringLiteral("Saatgut \u00FC"));
-        shot(notes, "notizen.png");
         notes.close();
         EXPECT_FALSE(notes.isVisible());
     }

@@ -51,8 +51,6 @@ TEST_F(CheckListWindowTest, KeyChangedAndStored)
     dlg.leftOk();
     EXPECT_EQ(dlg.leftGrid()->item(1, 2)->text(), QStringLiteral("* EJ:2005 Schlag:  2/ 1"));
     EXPECT_TRUE(dlg.saveButton()->isEnabled());
-    if (qEnvironmentVariableIsSet("KW_SHOT_DIR"))
-        dlg.grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QStringLiteral("/checkliste.png"));
     // A key out of range is refused with a message.
     dlg.setPanelKeys(0, 1, 2005);
     dlg.leftOk();

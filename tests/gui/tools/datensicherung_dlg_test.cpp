@@ -77,8 +77,6 @@ TEST_F(BackupDialogTest, BackupMarksChangedFilesAndStoresTimeAndFolder)
     EXPECT_TRUE(dlg.fileList()->item(0)->text().startsWith(QStringLiteral("Schlaege2005.dat")));
     EXPECT_EQ(dlg.fileList()->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(dlg.fileList()->item(1)->checkState(), Qt::Unchecked);
-    if (qEnvironmentVariableIsSet("KW_SHOT_DIR"))
-        dlg.grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QStringLiteral("/datensicherung.png"));
 
     QTest::mouseClick(dlg.alleBox(), Qt::LeftButton);
     for (int i = 0; i < dlg.fileList()->count(); ++i)

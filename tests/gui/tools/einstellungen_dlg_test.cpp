@@ -50,12 +50,10 @@ TEST_F(SettingsDialogTest, FillShowsMemoryAndStore)
     EXPECT_EQ(w.dbAnzeige, 1);
     EXPECT_FALSE(dlg.naehrstoffsumme()->isEnabled());
     dlg.show();
-    const char* names[] = {"einstellungen_grund.png", "einstellungen_anschrift.png", "einstellungen_auswertung.png",
-                           "einstellungen_ordner.png"};
+    // Every page can be shown.
     for (int i = 0; i < 4; ++i) {
         dlg.pages()->setCurrentIndex(i);
-        if (qEnvironmentVariableIsSet("KW_SHOT_DIR"))
-            dlg.grab().save(qEnvironmentVariable("KW_SHOT_DIR") + QLatin1Char('/') + QLatin1String(names[i]));
+        EXPECT_EQ(dlg.pages()->currentIndex(), i);
     }
 }
 
