@@ -16,6 +16,7 @@
 #include "gui/lists/hilfslisten_fenster.h"
 #include "gui/management/management_common.h"
 #include "gui/records/records_windows.h"
+#include "gui/tools/terminal_dialogs.h"
 #include "gui/tools/tool_windows.h"
 
 namespace kw {
@@ -43,6 +44,7 @@ void registerProgramWindows()
     registerLandWindows();
     registerToolWindows();
     registerRecordWindows();
+    registerTerminalWindows();
     registerHelpWindows();
 }
 

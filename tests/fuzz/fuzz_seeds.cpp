@@ -7,6 +7,8 @@
 #include "core/fertiliser/duenge_bedarf.h"
 #include "core/fertiliser/duenge_plan.h"
 #include "core/fertiliser/dv_dat.h"
+#include "core/isoxml/taskdata.h"
+#include "core/isoxml/time_log.h"
 #include "core/lists/demo_lists.h"
 #include "core/lists/hilfslisten.h"
 #include "core/management/crop_plan.h"
@@ -310,6 +312,49 @@ void managementSeeds(tGesamt_Schlagdaten& store)
     seed("management_files_fuzz", QStringLiteral("psm_einkauf"), PsmFileBytes(journal));
 }
 
+// Task data: TASKDATA.XML of two fields with a boundary and a planned task, a time-log header with its
+// records, each behind its length as the target splits them.
+void taskdataSeeds()
+{
+    using namespace kw::isoxml;
+    auto framed = [](const QByteArray& xml, const QByteArray& bin) {
+        QByteArray b;
+        b.append(char(xml.size() & 0xff));
+        b.append(char((xml.size() >> 8) & 0xff));
+        return b + xml + bin;
+    };
+    TaskData d;
+    d.softwareManufacturer = QStringLiteral("Krumenwart");
+    d.customers.append({QStringLiteral("CTR1"), QStringLiteral("Hof")});
+    d.farms.append({QStringLiteral("FRM1"), QStringLiteral("Hof"), QStringLiteral("Weg 1"), QStringLiteral("12345"), QStringLiteral("Dorf"), QStringLiteral("CTR1")});
+    d.products.append({QStringLiteral("PDT1"), QStringLiteral("KAS 27")});
+    for (int i = 1; i <= 2; ++i) {
+        Partfield p;
+        p.id = QStringLiteral("PFD%1").arg(i);
+        p.designator = QStringLiteral("%1/1 Schlag").arg(i);
+        p.area = 35000 * i;
+        if (i == 1)
+            p.polygons.append({1, {{1, {{9.0, 52.0}, {9.001, 52.0}, {9.001, 52.001}, {9.0, 52.001}}}}});
+        d.partfields.append(p);
+    }
+    Task t;
+    t.id = QStringLiteral("TSK1");
+    t.partfieldRef = QStringLiteral("PFD1");
+    t.status = 4;
+    t.defaultZone = 1;
+    t.zones.append({1, QString(), {{DdiSetpointMassPerArea, 25000, QStringLiteral("PDT1")}}});
+    t.times.append({QDateTime(QDate(2026, 4, 12), QTime(8, 0)), QDateTime(), 4, {{DdiTotalArea, 40000, QStringLiteral("DET1")}}});
+    t.timeLogs << QStringLiteral("TLG00001");
+    d.tasks.append(t);
+    seed("taskdata_fuzz", QStringLiteral("taskdata"), framed(TaskDataXml(d), QByteArray()));
+    const QByteArray header = "<TIM A=\"\" D=\"4\"><PTN A=\"\" B=\"\" D=\"\"/><DLV A=\"0074\" B=\"\" C=\"DET1\"/>"
+                              "<DLV A=\"0051\" B=\"\" C=\"DET1\"/></TIM>";
+    TimeLogWriter w;
+    for (int i = 0; i < 4; ++i)
+        w.add(QDateTime(QDate(2026, 4, 12), QTime(8, i)), {{0, 1000 * i}, {1, 60 * i}}, QByteArray(9, char(i)));
+    seed("taskdata_fuzz", QStringLiteral("zeitprotokoll"), framed(header, w.bytes));
+}
+
 void quietLog(const QString&, const QString&) {}
 
 } // namespace
@@ -333,6 +378,7 @@ int main(int argc, char** argv)
     managementSeeds(store);
     listSeeds();
     yearSeeds();
+    taskdataSeeds();
     std::printf("%d Startdateien in %s\n", written, argv[1]);
     return 0;
 }

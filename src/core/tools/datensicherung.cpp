@@ -448,6 +448,8 @@ void Datensicherung::BuildFileList()
     collect(src, QStringLiteral("*.BIL"), Dateien);
     collect(src, QStringLiteral("*.PLN"), Dateien);
     collect(src, QStringLiteral("*.DBL"), Dateien);
+    // The ids handed to tractor terminals: without them an import no longer finds its fields.
+    collect(src, QStringLiteral("TaskdataZuordnung*.json"), Dateien);
     if (Richtung == Sicherung) {
         std::stable_sort(Dateien.begin(), Dateien.end(), [](const SicherungsDatei& a, const SicherungsDatei& b) {
             const int ya = yearKey(a.Name), yb = yearKey(b.Name);

@@ -13,6 +13,7 @@
 #include "gui/controls/unit_selector.h"
 #include "gui/fertiliser/erwartung_ernte_fenster.h"
 #include "gui/shell/grid_basis.h"
+#include "gui/shell/haupt.h"
 #include "report/dngplan_report.h"
 #include "report/grid_report.h"
 
@@ -165,6 +166,9 @@ TDPlanungN::TDPlanungN(tGesamt_Schlagdaten& store, QWidget* parent) : MdiChild(p
     top->addStretch(1);
     Verluste = new QPushButton(QStringLiteral("j\u00E4hrliche Verluste"), this);
     top->addWidget(Verluste);
+    Terminal = new QPushButton(QStringLiteral("An Terminal \u00FCbergeben\u2026"), this);
+    Terminal->setEnabled(THaupt::hasOpener(QStringLiteral("terminal_export.schlag")));
+    top->addWidget(Terminal);
     lay->addLayout(top);
 
     auto* mid = new QHBoxLayout;
@@ -290,10 +294,26 @@ TDPlanungN::TDPlanungN(tGesamt_Schlagdaten& store, QWidget* parent) : MdiChild(p
             showAll();
         }
     });
+    connect(Terminal, &QPushButton::clicked, this, [this] { ZumTerminal(); });
     resize(1150, 760);
 }
 
 TDPlanungN::~TDPlanungN() = default;
+
+bool TDPlanungN::ZumTerminal()
+{
+    if (!m_plan)
+        return false;
+    // The terminal gets the plan as stored: unsaved rows are saved first.
+    if (m_plan->Geaendert && !Speichern())
+        return false;
+    auto* haupt = qobject_cast<THaupt*>(window());
+    const TOSchlaege* y = m_store.GetYear(m_plan->Jahr);
+    const int i = y ? y->FindIndex(m_plan->SchlagNr, m_plan->Teil) : -1;
+    if (!haupt || i < 0)
+        return false;
+    return haupt->openFieldWindow(QStringLiteral("terminal_export.schlag"), *y->at(i));
+}
 
 bool TDPlanungN::Oeffne(int schlagNr, int teil, int year)
 {

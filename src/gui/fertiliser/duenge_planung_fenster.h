@@ -68,6 +68,7 @@ public:
     TExStringgrid* PlanGrid = nullptr;
     QLabel* Kosten = nullptr;
     QPushButton* Verluste = nullptr;
+    QPushButton* Terminal = nullptr;   // "An Terminal übergeben…": the field with its stored plan
     QMenu* Popup = nullptr;
     QAction* Speichern1 = nullptr;
     QAction* Laden1 = nullptr;
@@ -77,6 +78,8 @@ public:
     QWidget* Editor() const { return m_editor; }
     bool Speichern();
     void Laden();
+    // Saves a changed plan, then opens the export to a terminal for the plan's field.
+    bool ZumTerminal();
 
     // MdiChild
     void printDocument(bool preview) override;

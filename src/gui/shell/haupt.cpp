@@ -778,6 +778,11 @@ void THaupt::buildFieldMenus()
             m_panel->SchlagGrid()->SetRow(std::min(row, m_panel->SchlagGrid()->RowCount() - 1));
         }
     });
+    m_fmTerminal = m_fieldMenu->addAction(QStringLiteral("An Terminal übergeben…"));
+    connect(m_fmTerminal, &QAction::triggered, this, [this, current] {
+        if (TSchlag5* f = current())
+            openFieldWindow(QStringLiteral("terminal_export.schlag"), *f);
+    });
     m_fmParken = m_fieldMenu->addAction(QStringLiteral("Parken"));
     connect(m_fmParken, &QAction::triggered, this, [this, current] {
         if (TSchlag5* f = current())
@@ -808,6 +813,7 @@ void THaupt::showFieldMenu(int row, const QPoint& pos)
     m_fmBasis->setEnabled(active && hasOpener(QStringLiteral("basisdaten")));
     m_fmFlur->setEnabled(active && hasOpener(QStringLiteral("flurstuecke")));
     m_fmTeilen->setEnabled(active && hasOpener(QStringLiteral("teilen")));
+    m_fmTerminal->setEnabled(hasOpener(QStringLiteral("terminal_export.schlag")));
     m_fmLoeschen->setEnabled(active);
     m_fmRed->setChecked(f->IsRed());
     m_fieldMenu->popup(pos);

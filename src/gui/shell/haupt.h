@@ -209,6 +209,7 @@ private:
     QAction* m_fmBasis = nullptr;
     QAction* m_fmFlur = nullptr;
     QAction* m_fmTeilen = nullptr;
+    QAction* m_fmTerminal = nullptr;
     QAction* m_fmParken = nullptr;
     QAction* m_fmLoeschen = nullptr;
     QAction* m_fmRed = nullptr;

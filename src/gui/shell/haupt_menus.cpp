@@ -14,7 +14,8 @@
 //   betriebsbilanz W, einzelschlagbilanz F, humusbilanz W, tierausscheidungen W, liste.verpaechter W,
 //   anbauliste W, flaechenverz W, pachtvertraege W, rechner W, notiz W, einstellungen W, datensicherung W,
 //   hilfe W (the handbook's contents; F1 goes through setHelpOpener), info W (about box), checkliste W (Ctrl+F5), naehrstoffklassen W (modal), basisdaten D (the basic
-//   data dialog of "&Neu", the tool button "Neuer Schlag" and the field menu's "Basisdaten").
+//   data dialog of "&Neu", the tool button "Neuer Schlag" and the field menu's "Basisdaten"), terminal_export W,
+//   terminal_export.schlag F (the field menu's "An Terminal übergeben…"), terminal_import W.
 
 #include "gui/shell/haupt.h"
 
@@ -180,6 +181,9 @@ void THaupt::buildMenus()
     addEntry(dng, QStringLiteral("BU-Übersicht"), QStringLiteral("bu_uebersicht"));
     addEntry(dng, QStringLiteral("BU Verlauf"), QStringLiteral("bu_verlauf"));
     addEntry(dng, QStringLiteral("Nährstoff&klassen"), QStringLiteral("naehrstoffklassen"));
+    dng->addSeparator();
+    addEntry(dng, QStringLiteral("An &Terminal übergeben…"), QStringLiteral("terminal_export"));
+    addEntry(dng, QStringLiteral("Vom Terminal &einlesen…"), QStringLiteral("terminal_import"));
 
     // ---- Flurverwaltung
     QMenu* flur = mb->addMenu(QStringLiteral("&Flurverwaltung"));
