@@ -147,7 +147,6 @@ TEST_F(SelectionDialogs, KombiAuswahlShowsWholeCropNames)
         EXPECT_LE(dlg.ItemList->sizeHintForColumn(0), dlg.ItemList->viewport()->width()) << i;
         EXPECT_LE(r.right(), dlg.ItemList->viewport()->width()) << i;
     }
-    shot(dlg, "ernteliste_auswahl.png");
 }
 
 // A chart keeps its texts whole: a long title is set smaller, crowded category names are turned.

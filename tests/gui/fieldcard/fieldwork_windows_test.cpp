@@ -76,7 +76,6 @@ TEST_F(FieldworkWindowsTest, BulkStartBooksTheDialogsPassIntoTheMarkedFields)
     EXPECT_EQ(haupt->listMode(), 2);
     EXPECT_EQ(haupt->bulkKind(), 5);
     EXPECT_EQ(panel().markedCount(), 0);
-    shot(haupt.get(), "sammeleingabe_danach");
     ASSERT_EQ(year->at(0)->Arbeiten.Count(), 1);
     EXPECT_EQ(year->at(0)->Arbeiten[0]->Bezeichnung(), "Steine lesen");
     EXPECT_DOUBLE_EQ(year->at(0)->Arbeiten[0]->TFGroesse(), 2);

@@ -374,7 +374,6 @@ TEST_F(ManagementWindows, PlanSumColumnsHoldTheirWholeFigures)
         EXPECT_EQ(w.PlanGrid()->ColWidths(c + 1), sums->ColWidths(c)) << "plan and sums stay aligned in column " << c;
     }
     EXPECT_GE(wide, 2);
-    shot(w, "anbauplan_summen.png");
 }
 
 } // namespace
