@@ -14,6 +14,7 @@
 #include "gui/help/help_registration.h"
 #include "gui/land/land_fenster.h"
 #include "gui/lists/hilfslisten_fenster.h"
+#include "gui/map/map_windows.h"
 #include "gui/management/management_common.h"
 #include "gui/records/records_windows.h"
 #include "gui/tools/terminal_dialogs.h"
@@ -44,6 +45,7 @@ void registerProgramWindows()
     registerLandWindows();
     registerToolWindows();
     registerRecordWindows();
+    registerMapWindows();
     registerTerminalWindows();
     registerHelpWindows();
 }

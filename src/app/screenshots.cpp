@@ -53,29 +53,22 @@ bool isBlank(const QImage& img)
     return true;
 }
 
-// A selection dialog confirmed as it opens may choose nothing (no crop ticked): take every item where an
-// "Alle" button offers it, else the first item of each list that has none ticked.
-void chooseSomething(QWidget* dialog)
+// A selection dialog confirmed as it opens may choose nothing (no crop ticked): tick the item named like the
+// preferred text (the first field's crop) in each list that has none ticked, else the list's first item.
+void chooseSomething(QWidget* dialog, const QString& preferred)
 {
-    bool all = false;
-    for (QPushButton* b : dialog->findChildren<QPushButton*>())
-        if (b->text().remove(QLatin1Char('&')) == QLatin1String("Alle") && b->isVisible() && b->isEnabled()) {
-            b->click();
-            all = true;
-        }
-    if (all)
-        return;
     for (QListWidget* l : dialog->findChildren<QListWidget*>()) {
         if (!l->isVisible() || !l->isEnabled() || l->count() == 0)
             continue;
-        QListWidgetItem* first = l->item(0);
-        if (!(first->flags() & Qt::ItemIsUserCheckable))
+        if (!(l->item(0)->flags() & Qt::ItemIsUserCheckable))
             continue;
         bool ticked = false;
         for (int i = 0; i < l->count(); ++i)
             ticked = ticked || l->item(i)->checkState() == Qt::Checked;
-        if (!ticked)
-            first->setCheckState(Qt::Checked);
+        if (ticked)
+            continue;
+        const QList<QListWidgetItem*> named = l->findItems(preferred, Qt::MatchFixedString);
+        (named.isEmpty() ? l->item(0) : named.first())->setCheckState(Qt::Checked);
     }
 }
 
@@ -104,6 +97,7 @@ public:
     }
 
     QString current;     // id being opened
+    QString preferred;   // item a selection dialog is given
     int modalsSeen = 0;  // dialogs met while opening it
     int selections = 0;
 
@@ -130,7 +124,7 @@ private:
             ++selections;
             save(current + (selections == 1 ? QStringLiteral("-auswahl") : QStringLiteral("-auswahl%1").arg(selections)), modal);
             if (dlg) {
-                chooseSomething(modal);
+                chooseSomething(modal, preferred);
                 for (QPushButton* b : modal->findChildren<QPushButton*>())
                     if (b->isDefault() && b->isEnabled()) {
                         b->click();
@@ -210,6 +204,8 @@ ScreenshotRun writeScreenshots(const QString& dataDir, const QString& outDir, co
 
         TOSchlaege* year = store.YearCount() > 0 ? store.GetYear(store.MaxYear()) : nullptr;
         TSchlag5* field = year && year->Count() > 0 ? year->at(0) : nullptr;
+        if (field)
+            shooter.preferred = field->AnbauFrucht();
         QStringList ids = THaupt::registeredIds();
         ids.sort();
         for (const QString& id : std::as_const(ids)) {

@@ -83,6 +83,71 @@ const char* const kStyle =
     "p.nav { font-size: small; color: #555; border-bottom: 1px solid #ccc; padding-bottom: 4px; }\n"
     "img { max-width: 100%; border: 1px solid #999; }\n";
 
+// cmark knows no tables: pipe tables ("| a | b |" rows under a "|---|---|" line) become HTML tables whose
+// cells hold placeholders; the cells themselves are Markdown, converted in one more cmark run.
+bool isTableRow(const QString& line) { return line.trimmed().startsWith(QLatin1Char('|')); }
+
+bool isSeparatorRow(const QString& line)
+{
+    static const QRegularExpression sep(QStringLiteral(R"re(^\s*\|?\s*:?-{3,}:?\s*(\|\s*:?-{3,}:?\s*)*\|?\s*$)re"));
+    return sep.match(line).hasMatch();
+}
+
+QStringList splitRow(QString line)
+{
+    line = line.trimmed();
+    line.replace(QStringLiteral("\\|"), QStringLiteral("\x01"));
+    if (line.startsWith(QLatin1Char('|')))
+        line.remove(0, 1);
+    if (line.endsWith(QLatin1Char('|')))
+        line.chop(1);
+    QStringList cells;
+    // A cell is inline text: what would open a list or a heading at its start is escaped.
+    static const QRegularExpression marker(QStringLiteral(R"re(^([-+*#>])(\s|$))re"));
+    static const QRegularExpression number(QStringLiteral(R"re(^(\d+)([.)])(\s|$))re"));
+    for (QString c : line.split(QLatin1Char('|'))) {
+        c = c.replace(QLatin1Char('\x01'), QLatin1Char('|')).trimmed();
+        if (marker.match(c).hasMatch())
+            c.prepend(QLatin1Char('\\'));
+        c.replace(number, QStringLiteral("\\1\\\\\\2\\3"));
+        cells << c;
+    }
+    return cells;
+}
+
+QString cellToken(qsizetype k) { return QStringLiteral("KWZELLE%1X").arg(k); }
+
+// Replaces the pipe tables of a chapter by HTML blocks; their cells go to cells, in token order.
+QString tablesToHtml(const QString& markdown, QStringList& cells)
+{
+    const QStringList lines = markdown.split(QLatin1Char('\n'));
+    QStringList out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!(isTableRow(lines.at(i)) && i + 1 < lines.size() && isSeparatorRow(lines.at(i + 1)))) {
+            out << lines.at(i);
+            continue;
+        }
+        auto row = [&](const QString& line, const char* tag) {
+            QString html = QStringLiteral("<tr>");
+            for (const QString& c : splitRow(line)) {
+                html += QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), cellToken(cells.size()));
+                cells << c;
+            }
+            return html + QStringLiteral("</tr>");
+        };
+        // One HTML block: no blank line inside, one after.
+        if (!out.isEmpty() && !out.last().trimmed().isEmpty())
+            out << QString();
+        out << QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\">") << row(lines.at(i), "th");
+        i += 2;
+        for (; i < lines.size() && isTableRow(lines.at(i)); ++i)
+            out << row(lines.at(i), "td");
+        out << QStringLiteral("</table>") << QString();
+        --i;
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,19 +214,45 @@ int main(int argc, char** argv)
             fault(md + QStringLiteral(": Datei fehlt (im Inhaltsverzeichnis verlinkt)"));
             continue;
         }
-        QProcess proc;
-        proc.start(cmark, {QStringLiteral("--unsafe")});
-        if (!proc.waitForStarted()) {
-            std::fprintf(stderr, "%s lässt sich nicht starten\n", qPrintable(cmark));
+        auto runCmark = [&](const QString& input, QString* output) {
+            QProcess proc;
+            proc.start(cmark, {QStringLiteral("--unsafe")});
+            if (!proc.waitForStarted()) {
+                std::fprintf(stderr, "%s lässt sich nicht starten\n", qPrintable(cmark));
+                return false;
+            }
+            proc.write(input.toUtf8());
+            proc.closeWriteChannel();
+            if (!proc.waitForFinished(60000) || proc.exitCode() != 0) {
+                std::fprintf(stderr, "%s: cmark scheiterte: %s\n", qPrintable(md), proc.readAllStandardError().constData());
+                return false;
+            }
+            *output = QString::fromUtf8(proc.readAllStandardOutput());
+            return true;
+        };
+        QStringList cells;
+        QString html;
+        if (!runCmark(tablesToHtml(text, cells), &html))
             return 1;
+        if (!cells.isEmpty()) {
+            // All cells in one run, each its own paragraph between separators.
+            const QString sep = QStringLiteral("KWZELLENENDE");
+            QString cellHtml;
+            if (!runCmark(cells.join(QStringLiteral("\n\n") + sep + QStringLiteral("\n\n")), &cellHtml))
+                return 1;
+            const QStringList parts = cellHtml.split(QStringLiteral("<p>") + sep + QStringLiteral("</p>\n"));
+            if (parts.size() != cells.size()) {
+                std::fprintf(stderr, "%s: Tabellenzellen nicht zuzuordnen\n", qPrintable(md));
+                return 1;
+            }
+            // Replaced from the last token down, so KWZELLE1X never meets the start of KWZELLE12X.
+            for (qsizetype k = parts.size() - 1; k >= 0; --k) {
+                QString c = parts.at(k).trimmed();
+                if (c.startsWith(QStringLiteral("<p>")) && c.endsWith(QStringLiteral("</p>")))
+                    c = c.mid(3, c.size() - 7);
+                html.replace(cellToken(k), c);
+            }
         }
-        proc.write(text.toUtf8());
-        proc.closeWriteChannel();
-        if (!proc.waitForFinished(60000) || proc.exitCode() != 0) {
-            std::fprintf(stderr, "%s: cmark scheiterte: %s\n", qPrintable(md), proc.readAllStandardError().constData());
-            return 1;
-        }
-        QString html = QString::fromUtf8(proc.readAllStandardOutput());
 
         // Headings: anchors, in document order, with the keywords that follow each.
         QString result;

@@ -130,6 +130,8 @@ int run(const QStringList& args)
         cli::err(message + QLatin1Char('\n'));
         return cli::ExitData;
     }
+    if (!m.hinweis().isEmpty())
+        cli::err(m.hinweis() + QLatin1Char('\n'));
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
     buf.write("{\"Schlaege\":[\n");

@@ -59,6 +59,18 @@ QString ZahlFormat(const char* printfFormat, double v)
     return ZahlText(v, decimals).rightJustified(width, QLatin1Char(' '));
 }
 
+double ZahlAusText(const QString& text, bool* ok)
+{
+    QString t = text;
+    t.remove(kNarrowNoBreakSpace).remove(QChar(0x00A0));
+    t = t.trimmed().section(QLatin1Char(' '), 0, 0).replace(QLatin1Char(','), QLatin1Char('.'));
+    bool good = false;
+    const double v = t.toDouble(&good);
+    if (ok)
+        *ok = good;
+    return good ? v : 0.0;
+}
+
 QString CsvZahl(double v, int decimals)
 {
     if (!std::isfinite(v))

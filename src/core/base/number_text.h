@@ -20,6 +20,10 @@ QString ZahlText(double v, int decimals);
 // The screen form in the width and decimals of a printf format "%W.Df" (the tables' column layouts):
 // ZahlFormat("%8.2f", 1234.5) is " 1 234.50". Blanks of the width for a value that is not finite.
 QString ZahlFormat(const char* printfFormat, double v);
+// Reads a number typed or shown on screen: thousands spaces (U+202F, U+00A0) are dropped, a decimal comma
+// counts as the point; text after the number and a blank ("12.5 dt") is ignored. *ok false (and 0) when
+// there is no number.
+double ZahlAusText(const QString& text, bool* ok = nullptr);
 // CSV: "-12878,18"; empty for a value that is not finite.
 QString CsvZahl(double v, int decimals);
 // CSV date of a day number: "05.03.2026"; empty for no date.

@@ -1,6 +1,7 @@
 #include "core/fieldcard/split_model.h"
 
 #include "core/base/log.h"
+#include "core/geo/field_boundaries.h"
 #include "core/store/field_record.h"
 #include "core/store/harvest_year.h"
 
@@ -248,6 +249,10 @@ TSchlag5* SplitModel::Apply(TOSchlaege& year, QString* message)
         year.AllParcels();
     }
     year.Geaendert = true;
+    m_hinweis.clear();
+    if (loadBoundaries(year.dataDir(), year.Jahr).find(m_field->SchlagNr(), m_field->Teil()))
+        m_hinweis = QStringLiteral("Die Schlaggrenze bleibt beim Teil %1; der neue Teil %2 hat noch keine Schlaggrenze.")
+                        .arg(m_field->Teil()).arg(part->Teil());
     if (!year.Save() && message)
         *message = QStringLiteral("Der Schlag ist geteilt, das Erntejahr %1 konnte aber nicht gespeichert werden.").arg(year.Jahr);
     return part;

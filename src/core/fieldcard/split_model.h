@@ -58,6 +58,9 @@ public:
     // OK: splits the field in its year with teil1 : teil2 and gives the second list to the new part;
     // the year is saved once. Returns the new part, or nullptr with a German message.
     TSchlag5* Apply(TOSchlaege& year, QString* message);
+    // After a successful Apply: what the user should know beyond the split itself (the field's boundary
+    // stays with the first part); empty when nothing.
+    QString hinweis() const { return m_hinweis; }
 
 private:
     void updateSums();
@@ -77,6 +80,7 @@ private:
     int m_partner = -1;  // row in the second list of the same parcel
     double m_split1 = 0;
     double m_split2 = 0;
+    QString m_hinweis;
 };
 
 } // namespace kw

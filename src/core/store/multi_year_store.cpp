@@ -2,6 +2,7 @@
 
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
+#include "core/geo/field_boundaries.h"
 #include "core/store/file_commit.h"
 #include "core/store/store_callbacks.h"
 #include "core/store/year_files.h"
@@ -206,6 +207,9 @@ void tGesamt_Schlagdaten::DeleteYear(int& year)
             if (!path.isEmpty() && !QFile::remove(path))
                 throw std::runtime_error(QStringLiteral("%1 kann nicht gelöscht werden").arg(path).toStdString());
         }
+        // A year made again later must not find the boundaries of this one.
+        if (!deleteBoundaryFile(dir, year))
+            LogError(QStringLiteral("Jahr Löschen: %1 kann nicht gelöscht werden").arg(boundaryFileName(year)));
         arbeiten_.clear();
         fluren_.clear();
         ++changeCount_;
@@ -282,6 +286,12 @@ void tGesamt_Schlagdaten::CopyYear(TOSchlaege& source, TOSchlaege& target)
         target.AllParcels();
         target.Geaendert = true;
         ++changeCount_;
+        QList<QPair<int, int>> carried;
+        for (const auto& f : target)
+            carried.append({f->SchlagNr(), f->Teil()});
+        QString error;
+        if (!copyBoundaries(dataDir(), from, to, carried, &error))
+            callbacks().warning(error);
     } catch (const std::exception& e) {
         LogError(QStringLiteral("Jahr kopieren ") + errorText(e));
     }

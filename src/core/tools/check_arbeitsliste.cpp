@@ -2,6 +2,7 @@
 
 #include "core/base/log.h"
 #include "core/base/utils.h"
+#include "core/geo/field_boundaries.h"
 #include "core/store/multi_year_store.h"
 #include "core/store/year_files.h"
 #include "core/tools/datensicherung.h"
@@ -261,6 +262,11 @@ bool CheckArbeitsliste::SetLeftKeys(int row, const Keys& k, QString* error)
                     *error = QStringLiteral("Ein Schlag mit der Nummer %1 und dem Teil %2 ist schon vorhanden.").arg(k.nr).arg(k.teil);
                 return false;
             }
+        const int oldNr = r.field->SchlagNr(), oldTeil = r.field->Teil();
+        // The boundary follows its field; a damaged boundary file is only reported.
+        QString why;
+        if (k.jahr == m_year && !rekeyBoundary(m_store.dataDir(), m_year, oldNr, oldTeil, k.nr, k.teil, &why))
+            LogError(QStringLiteral("[CheckArbeitsliste] ") + why);
         r.field->SetKeys(k.nr, k.teil, k.jahr);
         r.field->setNummer(std::uint16_t(k.nummer));
         r.field->setGeparkt(k.geparkt);
@@ -362,6 +368,9 @@ bool CheckArbeitsliste::DeleteLeft(int row, const std::function<Answer(const QSt
             if (a == Answer::Yes)
                 f->Fluren.Clear();
         }
+        QString why;
+        if (!removeBoundary(m_store.dataDir(), m_year, f->SchlagNr(), f->Teil(), &why))
+            LogError(QStringLiteral("[CheckArbeitsliste] ") + why);
         // What the user chose to keep stays as records without a field, listed below "(ohne Schlag)".
         y->RemoveKeepingRecords(index);
         ownChange();
@@ -416,9 +425,10 @@ bool CheckArbeitsliste::Store(QStringList* copies, QString* error)
         return fail(QStringLiteral("Die Daten wurden inzwischen ge\u00E4ndert; es wird nichts gespeichert."));
     const QString dir = m_store.dataDir();
     const QString ej = QString::number(m_year);
-    const QStringList bases{QStringLiteral("Arbeiten"), QStringLiteral("Schlaege"), QStringLiteral("Fluren")};
+    const QStringList bases{QStringLiteral("Arbeiten"), QStringLiteral("Schlaege"), QStringLiteral("Fluren"),
+                            QStringLiteral("Schlaggrenzen")};
     const QStringList files{FindDataFile(dir, OperationsFileName(m_year)), FindDataFile(dir, FieldsFileName(m_year)),
-                            FindDataFile(dir, ParcelsFileName(m_year))};
+                            FindDataFile(dir, ParcelsFileName(m_year)), FindDataFile(dir, boundaryFileName(m_year))};
     auto bakName = [&](const QString& base, int n) {
         return QDir(dir).filePath(base + ej + QStringLiteral("(%1).bak").arg(n));
     };

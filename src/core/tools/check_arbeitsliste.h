@@ -75,7 +75,7 @@ public:
 
     bool changed() const { return m_changed; }
 
-    // Copies the year's three files to "Arbeiten"/"Schlaege"/"Fluren" + EJ + "(n).bak" (the smallest free n)
+    // Copies the year's files to "Arbeiten"/"Schlaege"/"Fluren"/"Schlaggrenzen" + EJ + "(n).bak" (the smallest free n)
     // and saves the year. On failure nothing is saved (the files stay as they were) and error tells why.
     bool Store(QStringList* copies, QString* error);
 

@@ -448,6 +448,7 @@ void Datensicherung::BuildFileList()
     collect(src, QStringLiteral("*.BIL"), Dateien);
     collect(src, QStringLiteral("*.PLN"), Dateien);
     collect(src, QStringLiteral("*.DBL"), Dateien);
+    collect(src, QStringLiteral("Schlaggrenzen*.geojson"), Dateien);
     // The ids handed to tractor terminals: without them an import no longer finds its fields.
     collect(src, QStringLiteral("TaskdataZuordnung*.json"), Dateien);
     if (Richtung == Sicherung) {

@@ -1,4 +1,5 @@
 #include "gui/fertiliser/dng_bilanz_einzel.h"
+#include "core/base/number_text.h"
 
 #include "core/base/log.h"
 #include "core/base/settings_store.h"
@@ -144,7 +145,7 @@ void TDngBilanzEinzel::Refill()
         const int row = int(i) + 1;
         Stringgrid1->SetCells(0, row, DoubleToDate(z.Datum).toString(QStringLiteral("dd.MM.yyyy")));
         Stringgrid1->SetCells(1, row, z.Bezeichnung);
-        Stringgrid1->SetCells(2, row, z.Menge ? QString::asprintf("%7.1f", *z.Menge) : QString());
+        Stringgrid1->SetCells(2, row, z.Menge ? ZahlFormat("%7.1f", *z.Menge) : QString());
         Stringgrid1->SetCells(3, row, z.Einheit);
         for (int k = 0; k <= 10; ++k) {
             QString text = z.Werte[std::size_t(k)] ? BalanceCell(*z.Werte[std::size_t(k)], "%6.1f") : QString();
@@ -160,8 +161,8 @@ void TDngBilanzEinzel::Refill()
     Sum_Grid->SetCells(1, 1, QStringLiteral("aus WD jährlich : "));
     const NaehrstoffWerte perYear = m_result.OrganischJaehrlich();
     for (int k = 0; k <= 10; ++k) {
-        Sum_Grid->SetCells(4 + k, 0, QString::asprintf("%5.1f", m_result.Summe[std::size_t(k)]).trimmed());
-        Sum_Grid->SetCells(4 + k, 1, QString::asprintf("%5.1f", perYear[std::size_t(k)]).trimmed());
+        Sum_Grid->SetCells(4 + k, 0, ZahlFormat("%5.1f", m_result.Summe[std::size_t(k)]).trimmed());
+        Sum_Grid->SetCells(4 + k, 1, ZahlFormat("%5.1f", perYear[std::size_t(k)]).trimmed());
     }
     for (int c = 0; c < cols; ++c) {
         Sum_Grid->SetColWidths(c, Stringgrid1->ColWidths(c));

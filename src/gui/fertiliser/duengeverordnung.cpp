@@ -1,4 +1,5 @@
 #include "gui/fertiliser/duengeverordnung.h"
+#include "core/base/number_text.h"
 
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
@@ -201,19 +202,19 @@ void TDuengeverordnung::refresh()
         const DVTotals& z = m_b.Zeilen[std::size_t(i)];
         const bool nOnly = i == rStallLager || i == rAusbringung || i == rNBindung;
         Grid->SetRows(i + 1, {DVRowCaption(i), i < 8 ? QStringLiteral("[+]") : QStringLiteral("[-]"),
-                              QString::asprintf("%5.0f", z.N).trimmed(),
-                              nOnly ? QString() : QString::asprintf("%5.0f", z.P2O5).trimmed(),
-                              nOnly ? QString() : QString::asprintf("%5.0f", z.K2O).trimmed()});
+                              ZahlFormat("%5.0f", z.N).trimmed(),
+                              nOnly ? QString() : ZahlFormat("%5.0f", z.P2O5).trimmed(),
+                              nOnly ? QString() : ZahlFormat("%5.0f", z.K2O).trimmed()});
     }
     const double s[3] = {m_b.Saldo.N, m_b.Saldo.P2O5, m_b.Saldo.K2O};
     const auto perHa = m_b.SaldoJeHa();
     const double h[3] = {perHa ? perHa->N : 0, perHa ? perHa->P2O5 : 0, perHa ? perHa->K2O : 0};
     for (int i = 0; i < 3; ++i) {
-        Saldo[i]->setText(QString::asprintf("%5.0f", s[i]).trimmed());
-        SaldoHa[i]->setText(perHa ? QString::asprintf("%5.0f", h[i]).trimmed() : QString());
+        Saldo[i]->setText(ZahlFormat("%5.0f", s[i]).trimmed());
+        SaldoHa[i]->setText(perHa ? ZahlFormat("%5.0f", h[i]).trimmed() : QString());
     }
     const auto org = m_b.AusOrganischemDuenger();
-    Organisch->setText(org ? QString::asprintf("%5.0f", *org).trimmed() : QString());
+    Organisch->setText(org ? ZahlFormat("%5.0f", *org).trimmed() : QString());
 }
 
 void TDuengeverordnung::berechnen()

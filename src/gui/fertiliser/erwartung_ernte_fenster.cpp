@@ -1,4 +1,5 @@
 #include "gui/fertiliser/erwartung_ernte_fenster.h"
+#include "core/base/number_text.h"
 
 #include "core/base/utils.h"
 #include "gui/controls/ex_stringgrid.h"
@@ -89,8 +90,8 @@ void TErwartungErnteFenster::fill()
         g->EndUpdate();
         const double s = m_e.Summe[std::size_t(k)], a = m_e.Flaeche[std::size_t(k)];
         m_sums[k]->setText(QStringLiteral("Gesamtmenge %1 dt     GesamtFl\u00E4che %2 ha     %3 dt/ha")
-                               .arg(QString::asprintf("%.2f", s), QString::asprintf("%.2f", a),
-                                    a > 0 ? QString::asprintf("%.2f", s / a) : QStringLiteral("-")));
+                               .arg(ZahlFormat("%.2f", s), ZahlFormat("%.2f", a),
+                                    a > 0 ? ZahlFormat("%.2f", s / a) : QStringLiteral("-")));
         m_tabs->setTabToolTip(k, QString::number(m_e.JahrVon(k)));
     }
     m_summen->BeginUpdate();
@@ -99,11 +100,11 @@ void TErwartungErnteFenster::fill()
     for (int k = 0; k < TErwartungErnte::Jahre; ++k) {
         const std::size_t i = std::size_t(k);
         m_summen->SetRows(1 + k, {QString::number(m_e.JahrVon(k)),
-                                  m_e.Flaeche[i] > 0 ? QString::asprintf("%5.1f", m_e.Schnitt[i]) : QString(),
-                                  m_e.Zaehlt[i] ? QString::asprintf("%5.2f", m_e.Verwendet[i]) : QString()});
+                                  m_e.Flaeche[i] > 0 ? ZahlFormat("%5.1f", m_e.Schnitt[i]) : QString(),
+                                  m_e.Zaehlt[i] ? ZahlFormat("%5.2f", m_e.Verwendet[i]) : QString()});
     }
     m_summen->EndUpdate();
-    m_result->setText(QStringLiteral("Duchschnittsertrag  ") + QString::asprintf("%.1f", m_e.Ergebnis)
+    m_result->setText(QStringLiteral("Duchschnittsertrag  ") + ZahlFormat("%.1f", m_e.Ergebnis)
                       + QStringLiteral(" dt/ha"));
 }
 

@@ -1,4 +1,5 @@
 #include "gui/fertiliser/humus_bilanz.h"
+#include "core/base/number_text.h"
 
 #include "core/base/log.h"
 #include "core/base/program_settings.h"
@@ -136,11 +137,11 @@ void THumusBilanz::Berechnen()
     fillGrid(Grid3, m_result.Reste, false);
     grid2->SetCells(0, 0, QStringLiteral("Dünger"));
     Grid3->SetCells(0, 0, QStringLiteral("Erntereste"));
-    SummeBedarf->setText(QString::asprintf("%6.0f", m_result.SummeBedarf).trimmed());
-    SummeZufuhr->setText(QString::asprintf("%6.0f", m_result.SummeZufuhr).trimmed());
-    Bilanz->setText(QString::asprintf("%6.0f", m_result.Bilanz).trimmed());
+    SummeBedarf->setText(ZahlFormat("%6.0f", m_result.SummeBedarf).trimmed());
+    SummeZufuhr->setText(ZahlFormat("%6.0f", m_result.SummeZufuhr).trimmed());
+    Bilanz->setText(ZahlFormat("%6.0f", m_result.Bilanz).trimmed());
     Flaeche->setText(QString::number(m_result.Flaeche, 'f', 2));
-    BilanzJeHa->setText(m_result.BilanzJeHa ? QString::asprintf("%6.0f", *m_result.BilanzJeHa).trimmed() : QString());
+    BilanzJeHa->setText(m_result.BilanzJeHa ? ZahlFormat("%6.0f", *m_result.BilanzJeHa).trimmed() : QString());
     Aktualisieren->setEnabled(false);
     for (const auto& m : m_result.Meldungen)
         showUserMessage(m.kind, m.text);
@@ -160,11 +161,11 @@ void THumusBilanz::fillGrid(TExStringgrid* g, const std::vector<toHumus>& lines,
         const toHumus& l = lines[i];
         const int row = int(i) + 1;
         if (demand)
-            g->SetRows(row, {l.Name, QString::asprintf("%8.4f", l.Flaeche).trimmed(), QString::asprintf("%6.0f", l.WertJeHa).trimmed(),
-                             QString::asprintf("%6.0f", l.CSumme).trimmed(), QStringLiteral(" [+]")});
+            g->SetRows(row, {l.Name, ZahlFormat("%8.4f", l.Flaeche).trimmed(), ZahlFormat("%6.0f", l.WertJeHa).trimmed(),
+                             ZahlFormat("%6.0f", l.CSumme).trimmed(), QStringLiteral(" [+]")});
         else
-            g->SetRows(row, {l.Name, QString::asprintf("%8.2f", l.Menge).trimmed(), QString::asprintf("%6.1f", l.CJeDt).trimmed(),
-                             QString::asprintf("%6.0f", l.CSumme).trimmed(), QStringLiteral(" [+]")});
+            g->SetRows(row, {l.Name, ZahlFormat("%8.2f", l.Menge).trimmed(), ZahlFormat("%6.1f", l.CJeDt).trimmed(),
+                             ZahlFormat("%6.0f", l.CSumme).trimmed(), QStringLiteral(" [+]")});
     }
     g->EndUpdate();
 }

@@ -312,6 +312,8 @@ void TSchlagteilen::accept()
         m_newPart = m_model.Apply(*m_year, &message);
         if (!message.isEmpty())
             showUserMessage(m_newPart ? MessageKind::Warning : MessageKind::Information, message, MessageButtons::Ok);
+        else if (m_newPart && !m_model.hinweis().isEmpty())
+            showUserMessage(MessageKind::Information, m_model.hinweis(), MessageButtons::Ok);
     }
     QDialog::accept();
 }

@@ -4,6 +4,8 @@
 #include "gui/help/help_window.h"
 #include "gui/shell/haupt.h"
 
+#include <QApplication>
+
 namespace kw {
 
 void registerHelpWindows()
@@ -13,7 +15,11 @@ void registerHelpWindows()
         AboutDialog dlg(&h);
         dlg.exec();
     });
-    THaupt::setHelpOpener([](THaupt&, const QString& anchor) { HelpWindow::open(anchor); });
+    // F1 in the handbook itself explains the handbook.
+    THaupt::setHelpOpener([](THaupt&, const QString& anchor) {
+        const bool inHelp = qobject_cast<HelpWindow*>(QApplication::activeWindow()) != nullptr;
+        HelpWindow::open(inHelp ? QStringLiteral("hilfe-benutzen") : anchor);
+    });
 }
 
 } // namespace kw

@@ -1,4 +1,5 @@
 #include "gui/management/erntelagerung_window.h"
+#include "core/base/number_text.h"
 
 #include "core/base/log.h"
 #include "core/base/units.h"
@@ -41,7 +42,7 @@ QTableWidget* smallGrid(const QStringList& headers, const QList<int>& widths, QW
 
 QString cell(QTableWidget* t, int r, int c) { return t->item(r, c) ? t->item(r, c)->text().trimmed() : QString(); }
 
-double number(const QString& s) { return QString(s).replace(QLatin1Char(','), QLatin1Char('.')).split(QLatin1Char(' ')).value(0).toDouble(); }
+double number(const QString& s) { return ZahlAusText(s); }
 } // namespace
 
 TErntelagerung::TErntelagerung(tGesamt_Schlagdaten& store, QWidget* parent) : MdiChild(parent), m_model(std::make_unique<TErntelagerungModel>(store))
@@ -207,7 +208,7 @@ void TErntelagerung::FillGrid()
         double menge = 0;
         int einh = 0;
         LagerGesamtmenge(s->Eintraege, &menge, &einh);
-        m_total->setText(QString::asprintf("%6.1f", menge) + QLatin1Char(' ') + unitShortName(einh));
+        m_total->setText(ZahlFormat("%6.1f", menge) + QLatin1Char(' ') + unitShortName(einh));
         m_vorher->setText(s->rec.Vorher());
         m_reinigungDatum->setText(PackedDateText(s->rec.ReinigungDatum()));
         m_reinigung->setText(s->rec.Reinigung());

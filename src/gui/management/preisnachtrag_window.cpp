@@ -1,4 +1,5 @@
 #include "gui/management/preisnachtrag_window.h"
+#include "core/base/number_text.h"
 
 #include "core/base/log.h"
 #include "core/base/units.h"
@@ -317,7 +318,7 @@ TGeldnachSub::TGeldnachSub(const TPreisnachtragModel& model, int group, QWidget*
         if (m_filling || it->column() != 3)
             return;
         bool ok = false;
-        const double v = it->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        const double v = ZahlAusText(it->text(), &ok);
         if (ok)
             SetMenge(it->row(), v);
         else
@@ -345,8 +346,8 @@ void TGeldnachSub::refill()
         const double amount = ch != m_changed.end() ? ch->second : m_model.WorkingAmount(m_group, op);
         const QString unitText = machine ? (op->MKostenHa() > 0 ? QStringLiteral("ha") : QStringLiteral("h")) : unitShortName(op->Einh());
         const QStringList cells{dateText(op->Datum()), m_model.Schlagname(op),
-                                QString::number(op->Teil()), QString::asprintf("%5.2f", amount), unitText,
-                                QString::asprintf("%5.2f", op->Preis()), unitShortName(op->PEinh())};
+                                QString::number(op->Teil()), ZahlFormat("%5.2f", amount), unitText,
+                                ZahlFormat("%5.2f", op->Preis()), unitShortName(op->PEinh())};
         for (int c = 0; c < 7; ++c) {
             auto* it = new QTableWidgetItem(cells[c]);
             if (c != 3 || machine)

@@ -10,6 +10,7 @@
 #include "gui/management/management_common.h"
 #include "gui/shell/haupt.h"
 #include "report/management_tables.h"
+#include "core/base/number_text.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -205,7 +206,7 @@ void TPflanzenschutzmittelverwaltung::FillJournal()
                 p.setFont(f);
                 p.setPen(Qt::red);
                 p.drawText(rect, Qt::AlignCenter, t);
-            } else if (col == 6 && t.trimmed().toDouble() < 0.01 && !t.isEmpty()) {
+            } else if (col == 6 && ZahlAusText(t) < 0.01 && !t.isEmpty()) {
                 p.fillRect(rect, Qt::white);
                 p.setPen(Qt::red);
                 p.drawText(rect.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, t);

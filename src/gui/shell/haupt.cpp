@@ -6,6 +6,7 @@
 #include "core/base/program_settings.h"
 #include "core/base/user_message.h"
 #include "core/base/version.h"
+#include "core/geo/field_boundaries.h"
 #include "core/store/multi_year_store.h"
 #include "gui/controls/ex_stringgrid.h"
 #include "gui/shell/field_list_panel.h"
@@ -652,17 +653,26 @@ void THaupt::fieldDelete(TSchlag5& field)
         }
     }
     bool changed = false;
+    // The field object is gone after RemoveAt; its boundary goes with it.
+    const int jahr = field.Erntejahr(), nr = field.SchlagNr(), ownTeil = field.Teil();
+    auto dropBoundary = [&](int teil) {
+        QString why;
+        if (!removeBoundary(m_store->dataDir(), jahr, nr, teil, &why))
+            showUserMessage(MessageKind::Warning, why, MessageButtons::Ok);
+    };
     auto confirm = [](const QString& text) {
         return ask(MessageKind::Confirmation, text, MessageButtons::YesCancel) == MessageResult::Yes;
     };
     if (p < 2) {
         if (confirm(QStringLiteral("Wollen Sie den Schlag ") + field.Name() + QStringLiteral(" löschen?"))) {
             year->RemoveAt(index);
+            dropBoundary(ownTeil);
             changed = true;
         }
     } else if (field.Teil() == 1) {
         if (confirm(QStringLiteral("Es handelt sich hier um den Teil 1 des Schlages. Sie können diesen nur löschen. Wenn Sie eine Teilung\n\raufheben möchten so wählen Sie den Schlagteil mit der höheren Nummer.\n\r Wollen Sie den Teil 1 löschen?"))) {
             year->RemoveAt(index);
+            dropBoundary(ownTeil);
             changed = true;
         }
     } else {
@@ -674,11 +684,13 @@ void THaupt::fieldDelete(TSchlag5& field)
             const int first = year->FindIndex(field.SchlagNr(), 1);
             if (first >= 0) {
                 year->UndoSplit(first, 1, teil);
+                dropBoundary(teil);
                 changed = true;
             }
         } else if (r == MessageResult::No
                    && confirm(QStringLiteral("Wollen Sie den Teil %1 löschen?").arg(teil))) {
             year->RemoveAt(index);
+            dropBoundary(teil);
             changed = true;
         }
     }

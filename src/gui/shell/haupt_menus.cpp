@@ -83,6 +83,10 @@ void THaupt::buildMenus()
     addEntry(abr, QStringLiteral("&Maschinen"), QStringLiteral("preisnachtrag.maschinen"));
     addEntry(abr, QStringLiteral("&Ernte"), QStringLiteral("ernteabrechnung"));
     m_menuSchlag->addSeparator();
+    addEntry(m_menuSchlag, QStringLiteral("Schlaggrenzen &importieren…"), QStringLiteral("grenzen_import"));
+    addEntry(m_menuSchlag, QStringLiteral("Schlaggrenzen e&xportieren…"), QStringLiteral("grenzen_export"));
+    addEntry(m_menuSchlag, QStringLiteral("Schlag&karte"), QStringLiteral("schlagkarte"));
+    m_menuSchlag->addSeparator();
     m_actSpeichern = m_menuSchlag->addAction(QStringLiteral("Speichern"));
     m_actSpeichern->setEnabled(false);
     connect(m_actSpeichern, &QAction::triggered, this, [this] { routeSave(false); });
@@ -246,7 +250,8 @@ void THaupt::buildToolBar()
             this, [this] { routePrint(false); });
     m_toolBar->addSeparator();
     for (const auto& [icon, hint, id] : {std::tuple{QStyle::SP_ComputerIcon, "Rechner", "rechner"},
-                                         std::tuple{QStyle::SP_FileDialogInfoView, "Notizblock", "notiz"}}) {
+                                         std::tuple{QStyle::SP_FileDialogInfoView, "Notizblock", "notiz"},
+                                         std::tuple{QStyle::SP_DirHomeIcon, "Schlagkarte", "schlagkarte"}}) {
         QAction* a = add(st->standardIcon(icon), QString::fromLatin1(hint));
         const QString menuId = QString::fromLatin1(id);
         a->setData(menuId);

@@ -485,6 +485,8 @@ void TTerminalImportDialog::WaehleProdukt(int r, int item)
                 showUserMessage(MessageKind::Warning, QStringLiteral("Das Produkt \u201E%1\u201C steht nicht in der Liste; ohne Listeneintrag "
                                                                      "kann der Auftrag nicht gebucht werden.")
                                                           .arg(entry->Name().trimmed()));
+            row.selected = row.problem.isEmpty() && !row.booked;
+            // Every row's product box offers the new entry now.
             fillGrid();
             return;
         }

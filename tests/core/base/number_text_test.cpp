@@ -72,6 +72,26 @@ TEST(NumberText, ScreenTextToCsv)
     }
 }
 
+TEST(NumberText, ScreenTextsReadBack)
+{
+    const struct {
+        const char16_t* text;
+        double v;
+        bool ok;
+    } cases[] = {
+        {u"1\u202F234.50", 1234.5, true}, {u" 12\u202F878.18 dt", 12878.18, true}, {u"3,5", 3.5, true},
+        {u"-0.25", -0.25, true},         {u"", 0, false},                         {u"dt", 0, false},
+    };
+    for (const auto& c : cases) {
+        bool ok = !c.ok;
+        EXPECT_DOUBLE_EQ(ZahlAusText(QString::fromUtf16(c.text), &ok), c.v);
+        EXPECT_EQ(ok, c.ok);
+    }
+    // What the screen shows reads back as the value.
+    for (double v : {0.0, 999.99, 1234.5, -98765.43, 1234567.0})
+        EXPECT_DOUBLE_EQ(ZahlAusText(ZahlText(v, 2)), v);
+}
+
 TEST(NumberText, CsvFieldsLinesAndFiles)
 {
     EXPECT_EQ(CsvFeld(QStringLiteral("a;b")), QStringLiteral("\"a;b\""));

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace kw;
 using namespace kw::isoxml;
@@ -219,6 +220,18 @@ TEST(TimeLog, ReadsRecordsAndRefusesWhatDoesNotFit)
         EXPECT_EQ(r.records, 0) << c.what;
     }
     EXPECT_TRUE(ReadTimeLog(h, QByteArray(), QStringLiteral("x")).ok);   // an empty log has no records
+    // Every cut is refused, except at the end of a whole record.
+    std::set<qsizetype> ends;
+    {
+        qsizetype at = 0;
+        for (const auto& rec : {QList<std::pair<int, qint32>>{{0, 100}, {1, 50}}, QList<std::pair<int, qint32>>{},
+                                QList<std::pair<int, qint32>>{{0, 40000}, {1, 2400}, {2, 20000}}}) {
+            at += 6 + 9 + 1 + 5 * rec.size();
+            ends.insert(at);
+        }
+    }
+    for (qsizetype n = 1; n < w.bytes.size(); ++n)
+        EXPECT_EQ(ReadTimeLog(h, w.bytes.left(n), QStringLiteral("x")).ok, ends.count(n) == 1) << n;
     EXPECT_FALSE(ReadTimeLogHeader("<PTN/>", QStringLiteral("h.xml")).ok);
     EXPECT_FALSE(ReadTimeLogHeader("<TIM><DLV", QStringLiteral("h.xml")).ok);
 }
@@ -248,6 +261,9 @@ TEST(TaskDataXml, SkipsUnknownAndRefusesBrokenXml)
     EXPECT_EQ(r.data.tasks[0].zones[0].values[0].ddi, 6);
     EXPECT_EQ(r.data.tasks[0].times[0].values[0].value, 1);
 
+    // A document cut anywhere is refused, never half read.
+    for (qsizetype n = 0; n < xml.size() - 21; ++n)
+        EXPECT_FALSE(ReadTaskDataXml(xml.left(n)).ok) << n;
     for (const QByteArray& broken : {QByteArray("<ISO11783_TaskData><TSK A=\"1\">"), QByteArray("<Anderes/>"), QByteArray()}) {
         const ReadResult b = ReadTaskDataXml(broken);
         EXPECT_FALSE(b.ok) << broken.constData();

@@ -189,9 +189,9 @@ TEST_F(BalanceWindows, HumusWindowShowsTheThreeGrids)
     THumusBilanz w(*store);
     w.SetYears({QStringLiteral("2020"), QStringLiteral("2021")}, {QStringLiteral("2020"), QStringLiteral("2021")});
     EXPECT_EQ(w.EG_Bedarf->Cells(0, 1), QStringLiteral("Weizen"));
-    EXPECT_EQ(w.EG_Bedarf->Cells(3, 1), QStringLiteral("-2800"));
+    EXPECT_EQ(w.EG_Bedarf->Cells(3, 1), QStringLiteral("-2\u202F800")); // the program's thousands separator
     EXPECT_EQ(w.grid2->Cells(0, 1), QStringLiteral("Rindergülle"));
-    EXPECT_EQ(w.grid2->Cells(3, 1), QStringLiteral("8000"));
+    EXPECT_EQ(w.grid2->Cells(3, 1), QStringLiteral("8\u202F000"));
     EXPECT_EQ(w.Grid3->Cells(0, 0), QStringLiteral("Erntereste"));
     EXPECT_FALSE(w.Aktualisieren->isEnabled());
     EXPECT_EQ(w.Flaeche->text(), QStringLiteral("15.00"));

@@ -151,8 +151,16 @@ TEST_F(HelpInWindows, F1OpensTheChapterOfTheWindowInFront)
     EXPECT_TRUE(aboveDialog);
 
     // "&Hilfe" opens the contents.
+    backToMainWindow();
     haupt->runMenuId(QStringLiteral("hilfe"));
     EXPECT_EQ(help->currentPage(), QStringLiteral("index.html"));
+    EXPECT_TRUE(help->currentAnchor().isEmpty() || help->currentAnchor() == QStringLiteral("inhalt"));
+
+    // F1 in the handbook itself explains the handbook.
+    help->showAnchor(QStringLiteral("bilanzen"));
+    pressF1(help);
+    EXPECT_EQ(shownHelpWindow(), help);
+    EXPECT_EQ(help->currentAnchor(), QStringLiteral("hilfe-benutzen"));
 }
 
 TEST(HelpWindowTest, ContentsIndexSearchAndLinksLeadToSections)

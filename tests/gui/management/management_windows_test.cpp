@@ -257,6 +257,12 @@ TEST_F(ManagementWindows, StorageWindowEditsAllStoresAndSaves)
     w.Belueftung()->item(0, 0)->setText(QStringLiteral("3.8.20"));
     w.Belueftung()->item(0, 1)->setText(QStringLiteral("Kühlen"));
     EXPECT_EQ(w.Model().CropStores()[1]->rec.Belueftung(0).Massnahme, QStringLiteral("Kühlen"));
+    // An amount shown with the thousands separator reads back as itself when another cell of its row changes.
+    w.Belueftung()->item(0, 2)->setText(QStringLiteral("1234.5"));
+    w.SelectStore(1);
+    EXPECT_EQ(w.Belueftung()->item(0, 2)->text(), QStringLiteral("1\u202F234.5"));
+    w.Belueftung()->item(0, 4)->setText(QStringLiteral("nachts"));
+    EXPECT_DOUBLE_EQ(w.Model().CropStores()[1]->rec.Belueftung(0).Menge, 1234.5);
     EXPECT_TRUE(w.hasUnsavedChanges());
     ASSERT_TRUE(w.Abspeichern());
     EXPECT_EQ(readBytes(farm.dir.filePath(QStringLiteral("Lager2020.DAT"))).size(), 2 * 989);

@@ -10,6 +10,7 @@
 #include "core/isoxml/time_log.h"
 #include "core/lists/hilfslisten.h"
 #include "core/store/multi_year_store.h"
+#include "gui/lists/neues_element.h"
 #include "gui/tools/terminal_dialogs.h"
 
 #include <QApplication>
@@ -217,6 +218,39 @@ TEST_F(TerminalDialogTest, ImportRefusesACutLog)
     EXPECT_TRUE(messages[0].contains(QStringLiteral("TLG00001.BIN")));
     EXPECT_EQ(dlg.Grid->rowCount(), 0);
     EXPECT_FALSE(dlg.Buchen->isEnabled());
+}
+
+TEST_F(TerminalDialogTest, ANewProductIsCreatedThroughTheMasterDataDialog)
+{
+    const QString stick = dir.path() + QStringLiteral("/stick/TASKDATA");
+    writeFile(stick + QStringLiteral("/TASKDATA.XML"),
+              "<ISO11783_TaskData VersionMajor=\"4\"><PDT A=\"PDT1\" B=\"Neudünger\"/><PFD A=\"P\" C=\"1/1\"/>"
+              "<TSK A=\"TSK1\" E=\"P\" G=\"4\"><PAN A=\"PDT1\"/><TIM A=\"2026-04-01T08:00:00\" D=\"4\">"
+              "<DLV A=\"0051\" B=\"300\" C=\"D\"/><DLV A=\"0074\" B=\"30000\" C=\"D\"/></TIM></TSK></ISO11783_TaskData>");
+    DestroyHilfslisten();
+    QStringList asked;
+    setNeuesElementHooks([](QDialog&) { return int(QDialog::Accepted); },
+                         [&asked](QWidget*, const QString& q) {
+                             asked << q;
+                             return true;
+                         });
+    {
+        TTerminalImportDialog dlg(store, Hilfslisten(), {}, {});
+        ASSERT_TRUE(dlg.Lesen(stick));
+        EXPECT_FALSE(dlg.Vorschau().rows[0].problem.isEmpty());   // not in any list yet
+        auto* productBox = qobject_cast<QComboBox*>(dlg.Grid->cellWidget(0, TTerminalImportDialog::cProdukt));
+        ASSERT_NE(productBox, nullptr);
+        dlg.WaehleProdukt(0, productBox->findText(QStringLiteral("neu anlegen: Dünger…")));
+        EXPECT_EQ(asked.size(), 1);
+        EXPECT_GE(DuengerListe().IndexOfName(QStringLiteral("Neudünger")), 0);
+        const ImportRow& row = dlg.Vorschau().rows[0];
+        EXPECT_EQ(row.art, 1);
+        EXPECT_EQ(row.masterName, QStringLiteral("Neudünger"));
+        EXPECT_TRUE(row.problem.isEmpty()) << row.problem.toStdString();
+        EXPECT_TRUE(dlg.Buchen->isEnabled());
+    }
+    setNeuesElementHooks({}, {});
+    DestroyHilfslisten();
 }
 
 } // namespace
