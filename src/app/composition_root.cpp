@@ -16,6 +16,7 @@
 #include "gui/lists/hilfslisten_fenster.h"
 #include "gui/map/map_windows.h"
 #include "gui/management/management_common.h"
+#include "gui/records/records_windows.h"
 #include "gui/tools/terminal_dialogs.h"
 #include "gui/tools/tool_windows.h"
 
@@ -43,6 +44,7 @@ void registerProgramWindows()
     registerManagementWindows();
     registerLandWindows();
     registerToolWindows();
+    registerRecordWindows();
     registerMapWindows();
     registerTerminalWindows();
     registerHelpWindows();

@@ -15,7 +15,7 @@ namespace kw {
 namespace {
 
 const char* const kGroupNames[] = {"", "Saatgut", "Düngemittel", "Pflanzenschutzmittel", "Sonstiges", "Maschinen",
-                                   "Ernte", "Ernte Restplanze", "Prämie"};
+                                   "Ernte", "Ernte Restpflanze", "Prämie"};
 const char* const kPsmNames[] = {"", "Herbizide", "Fungizide", "Insektizide", "Nematizide", "Wachstumsregler"};
 const char* const kOwnerNames[] = {"Eigen", "Nachbar", "Maschinenring", "Lohnunternehmer"};
 const char* const kHarvestNames[] = {"Qualität", "Feuchte", "Schmutz"};

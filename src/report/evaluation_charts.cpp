@@ -6,6 +6,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPieSeries>
@@ -100,6 +101,33 @@ QChart* VergleichChart(const std::vector<VergleichWert>& items, int modus, const
     return chart;
 }
 
+void FitChartTexts(QChart* chart, const QSizeF& size)
+{
+    if (!chart || size.width() < 50)
+        return;
+    // The title shrinks (down to 7 points) until it fits the width instead of being cut.
+    QFont title = chart->titleFont();
+    if (!chart->property("kwTitlePoints").isValid())
+        chart->setProperty("kwTitlePoints", title.pointSizeF() > 0 ? title.pointSizeF() : 10.0);
+    title.setPointSizeF(chart->property("kwTitlePoints").toDouble());
+    const double room = size.width() - 30;
+    while (title.pointSizeF() > 7 && QFontMetricsF(title).horizontalAdvance(chart->title()) > room)
+        title.setPointSizeF(title.pointSizeF() - 0.5);
+    chart->setTitleFont(title);
+    // Category labels wider than their share of the axis are turned, so whole names show.
+    for (QAbstractAxis* a : chart->axes(Qt::Horizontal)) {
+        auto* cat = qobject_cast<QBarCategoryAxis*>(a);
+        if (!cat || cat->count() == 0)
+            continue;
+        const QFontMetricsF fm(cat->labelsFont());
+        double widest = 0;
+        for (const QString& c : cat->categories())
+            widest = std::max(widest, fm.horizontalAdvance(c));
+        const double share = (size.width() - 110) / cat->count();
+        cat->setLabelsAngle(widest + 6 <= share ? 0 : widest * 0.71 + 6 <= share ? -45 : -90);
+    }
+}
+
 QImage ChartBild(QChart* chart, const QSize& size)
 {
     QImage img(size, QImage::Format_ARGB32);
@@ -108,6 +136,7 @@ QImage ChartBild(QChart* chart, const QSize& size)
         return img;
     QGraphicsScene scene;
     scene.addItem(chart);
+    FitChartTexts(chart, QSizeF(size));
     chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
     {
         QPainter p(&img);

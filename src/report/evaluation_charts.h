@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace kw {
 QChart* KostenChart(const std::vector<KostenScheibe>& slices, const QString& title, bool dreiD);
 // Modes 1 and 2: bars "Ertrag" (blue) and "Aufwand" (red); 3 and 4: "Deckungsbeitrag" (green).
 QChart* VergleichChart(const std::vector<VergleichWert>& items, int modus, const QString& title, const QString& achse);
+// Fits the chart's texts to a chart of that size: a smaller title font instead of a cut title, turned
+// category labels instead of cut ones. ChartBild does it; a chart window calls it on every resize.
+void FitChartTexts(QChart* chart, const QSizeF& size);
 // Draws the chart into an image of that size (white background).
 QImage ChartBild(QChart* chart, const QSize& size);
 

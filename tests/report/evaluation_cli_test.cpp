@@ -280,4 +280,22 @@ TEST(DBReport, VariablesAndDisplayMode)
     EXPECT_TRUE(text.contains(QStringLiteral("Deckungsbeitrag I")));
 }
 
+// The printout names the harvest of the residue as the window does.
+TEST(DBReport, ResidueHarvestLineIsSpelledAsInTheWindow)
+{
+    resetProgramSettings();
+    std::array<TDBRec, 5> results{};
+    results[0].Flaeche = 1;
+    results[0].Ertrag[0] = 900;
+    results[0].Ertrag[1] = 60;
+    TFrDBReport rep;
+    const PreparedReport doc = rep.Prepare(results, true, false, false, true, QStringLiteral("Hofkoppel"));
+    QString text;
+    for (int p = 0; p < int(doc.pages.size()); ++p)
+        text += doc.pageText(p);
+    EXPECT_TRUE(text.contains(QStringLiteral("Ernte Restpflanze"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Restplanze")));
+}
+
 } // namespace
+

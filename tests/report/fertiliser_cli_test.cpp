@@ -2,6 +2,7 @@
 // spreading list, their exit codes and the plan's printout.
 
 #include "core/fertiliser/duenge_plan.h"
+#include "core/store/multi_year_store.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -60,6 +61,15 @@ protected:
 
 TEST_F(FertiliserCli, RequirementOfAYearSavedAndLoadedAgain)
 {
+    // Every demo crop is in the demo list: one field is given a crop the list does not know.
+    {
+        tGesamt_Schlagdaten store;
+        store.setDataDir(data);
+        store.LoadAll();
+        ASSERT_NE(store.GetYear(2026), nullptr);
+        store.GetYear(2026)->at(2)->setAnbauFrucht(QStringLiteral("Hanf"));
+        ASSERT_TRUE(store.SaveYear(2026));
+    }
     const CliRun r = cli({QStringLiteral("bedarf"), QStringLiteral("--data"), data, QStringLiteral("--year"), QStringLiteral("2026"),
                        QStringLiteral("--save")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -118,6 +128,8 @@ TEST_F(FertiliserCli, ExitCodes)
         {{QStringLiteral("ausbringliste"), QStringLiteral("--data"), data, QStringLiteral("--year"), QStringLiteral("2026")}, 1},
         {{QStringLiteral("ausbringliste"), QStringLiteral("--data"), data}, 2},
     };
+    // Without any plan the spreading list has nothing to list (the demo farm plans its fields).
+    ASSERT_TRUE(QFile::remove(data + QStringLiteral("/DUENGEPLAN.DAT")));
     for (const Case& c : cases)
         EXPECT_EQ(cli(c.args).exitCode, c.code) << c.args.join(QLatin1Char(' ')).toStdString();
     // A file that is no requirement file is refused as data.
@@ -144,7 +156,8 @@ TEST_F(FertiliserCli, ExpectedYieldOfSixYears)
 
 TEST_F(FertiliserCli, PlanSavedPrintedAndSpreadingList)
 {
-    // A plan with a planned row written through core, as the window saves it.
+    // A plan with a planned row written through core, as the window saves it, on a farm without other plans.
+    ASSERT_TRUE(QFile::remove(data + QStringLiteral("/DUENGEPLAN.DAT")));
     {
         TDuengePlanRecord rec;
         rec.setSchlagNr(1);

@@ -138,6 +138,9 @@ void addCrops(toFruchtListe& list)
             {1.50, 0.40, 2.00, 0.30, 0.10}, 8.0, 1.0f, 86, 0, 40, 5, 0, 0, -160, true, 90, 10},
         {"Senf (Zwischenfrucht)", "Senf", "SINAL", 0, false, fkGruenduengung, eKg, eKg, 3.5, {}, {}, 0.0, 0.0f, 0,
             60, 0, 0, 0, 0, -120, false, 0, 0},
+        // Removal per dt of grass at 35 % dry matter; permanent grassland stays out of the humus balance.
+        {"Grünland", "Dauergrünland", "", 459, true, fkDauergruenland, eKg, eKg, 0.0, {0.77, 0.28, 1.05, 0.12, 0.07},
+            {}, 0.0, 0.0f, 35, 230, 300, 50, 10, 15, 0, false, 0, 0},
         {"Brache", "", "", 591, true, fkStillegung, eKg, eKg, 0.0, {}, {}, 0.0, 0.0f, 0, 0, 0, 0, 0, 0, 0, false, 0,
             0},
     };
@@ -213,6 +216,10 @@ void addProducts(toPflanzenschutzListe& list)
             "Ackerfuchsschwanz, Windhalm, Unkräuter"},
         {"Metazachlor 500", "Metazachlor 500 g/l", psmHerbizid, "900103-00", eL, eL, 28.50, 0,
             "Unkräuter im Raps"},
+        {"Maisherbizid TBA", "Terbuthylazin, S-Metolachlor", psmHerbizid, "900104-00", eL, eL, 16.40, 0,
+            "Hirsen, Unkräuter im Mais"},
+        {"Florasulam 50", "Florasulam 50 g/l", psmHerbizid, "900105-00", eL, eL, 95.00, 0,
+            "Unkräuter in Sommergetreide"},
         {"Tebuconazol 250", "Tebuconazol 250 g/l", psmFungizid, "900201-00", eL, eL, 18.90, 35,
             "Septoria, Braunrost, Gelbrost, Ährenfusarium"},
         {"Prothioconazol 250", "Prothioconazol 250 g/l", psmFungizid, "900202-00", eL, eL, 52.00, 35,
@@ -415,6 +422,33 @@ bool writeDemoKlassen(const QString& dir)
 
 } // namespace
 
+DVListe DemoTierausscheidungen()
+{
+    // kg per stable place and year, as the fertiliser ordinance tabulates them for a dairy herd with its
+    // young stock on grassland and maize silage; the farm spreads the herd's slurry.
+    struct Tier {
+        const char* name;
+        double n, p2o5, k2o;
+    };
+    const Tier defs[] = {
+        {"Milchkuh 8000 kg Milch", 113, 41, 147},
+        {"Jungrind 6 bis 12 Monate", 31, 12, 44},
+        {"Jungrind 1 bis 2 Jahre", 50, 21, 74},
+        {"Kalb bis 6 Monate", 11, 4, 14},
+    };
+    DVListe list;
+    for (const Tier& t : defs) {
+        DVDat d;
+        d.setName(QString::fromUtf8(t.name));
+        d.setN(t.n);
+        d.setP2O5(t.p2o5);
+        d.setK2O(t.k2o);
+        d.setZuordnung(0); // Rind
+        list.push_back(d);
+    }
+    return list;
+}
+
 bool WriteDemoHilfslisten(const QString& dir, QString* error)
 {
     if (!QDir().mkpath(dir)) {
@@ -428,6 +462,11 @@ bool WriteDemoHilfslisten(const QString& dir, QString* error)
     bool ok = lists.Save(dir, &errors);
     if (!writeDemoKlassen(dir)) {
         errors << QStringLiteral("Die Datei NKlassen.dat konnte nicht geschrieben werden.");
+        ok = false;
+    }
+    QString why;
+    if (!SaveTierausscheidung(dir, DemoTierausscheidungen(), &why)) {
+        errors << why;
         ok = false;
     }
     if (!ok && error)

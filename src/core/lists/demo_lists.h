@@ -3,6 +3,8 @@
 // their contents, the usual crops with removal values and N requirements, plant protection products,
 // machines, tractors, other items, lessors and plant protection users.
 
+#include "core/fertiliser/dv_dat.h"
+
 #include <QString>
 
 namespace kw {
@@ -11,7 +13,9 @@ class THilfslisten;
 
 // Fills lists (which should be empty) with the demo master data.
 void FillDemoHilfslisten(THilfslisten& lists);
-// Writes the demo master data into dir (created when missing). False with a German message on failure.
+// The demo farm's animals: the excretion table of its dairy herd ("Tierausscheidung.dat").
+DVListe DemoTierausscheidungen();
+// Writes the demo master data (and the excretion table) into dir (created when missing). False with a German message on failure.
 bool WriteDemoHilfslisten(const QString& dir, QString* error);
 
 } // namespace kw

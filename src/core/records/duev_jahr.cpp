@@ -114,16 +114,17 @@ DuevJahr BuildDuevJahr(const tGesamt_Schlagdaten& store, int year, const toFruch
     // Applications dated in J, from every harvest year: a line goes to the field of J with its field and part
     // number, else to part 1 of its number; a field that J does not know gets a line of its own.
     std::map<std::pair<int, quint32>, DuevSchlag> others; // (harvest year, key) -> field of another year
+    // The days of J as day numbers: the date test of every line of every year is two comparisons.
+    const int first = TagNummer(DateToDouble(QDate(year, 1, 1)));
+    const int last = TagNummer(DateToDouble(QDate(year, 12, 31)));
     for (int i = 0; i < store.YearCount(); ++i) {
         const TOSchlaege* yy = store.yearAt(i);
         for (const auto& fp : *yy) {
             const TSchlag5& f = *fp;
             for (const auto& p : f.Arbeiten) {
                 const toArb& op = *p;
-                if (!IstDuengerZeile(op))
-                    continue;
                 const int tag = TagNummer(op.Datum());
-                if (tag <= 0 || DoubleToDate(tag).year() != year)
+                if (tag <= 0 || tag < first || tag > last || !IstDuengerZeile(op))
                     continue;
                 DuevSchlag* target = nullptr;
                 auto it = index.constFind(keyOf(f.SchlagNr(), f.Teil()));

@@ -42,24 +42,52 @@ struct Lookups {
             users << l.Anwender.Name(i).trimmed();
     }
     QString user(int i) const { return i >= 0 && i < users.size() ? users[i] : QString(); }
+
+    // The same few crop and product names come back on thousands of rows: each is folded and looked up once.
+    QString eppoOf(const QString& crop) const
+    {
+        auto it = eppoSeen.constFind(crop);
+        if (it == eppoSeen.constEnd())
+            it = eppoSeen.insert(crop, eppo.value(crop.toCaseFolded()));
+        return *it;
+    }
+    QString zulassungOf(const QString& product) const
+    {
+        auto it = zulassungSeen.constFind(product);
+        if (it == zulassungSeen.constEnd())
+            it = zulassungSeen.insert(product, zulassung.value(key(product)));
+        return *it;
+    }
+    mutable QHash<QString, QString> eppoSeen, zulassungSeen;
 };
 
 void fill(PsmAufzeichnungZeile& r, const Lookups& lk, int anwender)
 {
     r.Anwender = lk.user(anwender);
-    r.EPPO = lk.eppo.value(r.Frucht.toCaseFolded());
-    r.Zulassung = lk.zulassung.value(key(r.Mittel));
+    r.EPPO = lk.eppoOf(r.Frucht);
+    r.Zulassung = lk.zulassungOf(r.Mittel);
     PsmZeileFehlt(r);
 }
 
-struct Sortable {
+// Rows are sorted through their keys: moving whole rows around is what made the sort slow.
+struct SortKey {
     int tag, year, field, line;
-    PsmAufzeichnungZeile row;
+    std::size_t at;
+};
+
+struct Collected {
+    std::vector<SortKey> keys;
+    std::vector<PsmAufzeichnungZeile> rows;
+    void add(int tag, int year, int field, int line, PsmAufzeichnungZeile&& row)
+    {
+        keys.push_back({tag, year, field, line, rows.size()});
+        rows.push_back(std::move(row));
+    }
 };
 
 // Rows of one year's fields; inRange decides on the day of each pass.
 template <class InRange>
-void collect(const TOSchlaege& y, int yearIndex, const Lookups& lk, InRange inRange, std::vector<Sortable>& out)
+void collect(const TOSchlaege& y, int yearIndex, const Lookups& lk, InRange inRange, Collected& out)
 {
     int fi = 0;
     for (const auto& fp : y) {
@@ -75,18 +103,17 @@ void collect(const TOSchlaege& y, int yearIndex, const Lookups& lk, InRange inRa
             continue;
         // The crop on the field at each pass: the main crop until a sowing names another, in date order
         // (a stable sort keeps the entered order within a day), as the overview finds it.
-        std::vector<const toArb*> lines;
+        // Each date is read once: the comparisons of the sort would otherwise decode it again and again.
+        std::vector<std::pair<double, const toArb*>> lines;
         lines.reserve(std::size_t(f.Arbeiten.Count()));
-        for (const auto& op : f.Arbeiten)
-            lines.push_back(op.get());
-        std::stable_sort(lines.begin(), lines.end(), [](const toArb* a, const toArb* b) {
-            const double da = std::isnan(a->Datum()) ? 0.0 : a->Datum();
-            const double db = std::isnan(b->Datum()) ? 0.0 : b->Datum();
-            return da < db;
-        });
+        for (const auto& op : f.Arbeiten) {
+            const double d = op->Datum();
+            lines.emplace_back(std::isnan(d) ? 0.0 : d, op.get());
+        }
+        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         QHash<const toArb*, QString> cropAt;
         QString crop = f.AnbauFrucht().trimmed();
-        for (const toArb* op : lines) {
+        for (const auto& [day, op] : lines) {
             if (op->Notiz() || op->Kopfzeile() || !op->Belegt())
                 continue;
             if (op->Art() == aSAT && !op->Bezeichnung().trimmed().isEmpty())
@@ -96,6 +123,8 @@ void collect(const TOSchlaege& y, int yearIndex, const Lookups& lk, InRange inRa
         }
         const PassMainLines mains(f, aPFS);
         const QString flik = FlikListe(f);
+        const QString name = f.Name().trimmed();
+        static const QString freiland = QStringLiteral("Freiland");
         int li = 0;
         for (const auto& p : f.Arbeiten) {
             const toArb& op = *p;
@@ -107,11 +136,10 @@ void collect(const TOSchlaege& y, int yearIndex, const Lookups& lk, InRange inRa
             const int tag = TagNummer(datum);
             if (!inRange(tag))
                 continue;
-            Sortable s{tag, yearIndex, fi, li, {}};
-            PsmAufzeichnungZeile& r = s.row;
+            PsmAufzeichnungZeile r;
             r.Frucht = cropAt.value(&main, cropAt.value(&op));
             r.BBCH = op.Stadium() > 0 ? op.Stadium() : std::max(0, main.Stadium());
-            r.Schlag = f.Name().trimmed();
+            r.Schlag = name;
             r.SchlagNr = f.SchlagNr();
             r.Teil = f.Teil();
             r.FLIK = flik;
@@ -122,25 +150,25 @@ void collect(const TOSchlaege& y, int yearIndex, const Lookups& lk, InRange inRa
             r.Aufwand = std::isfinite(op.Menge()) ? op.Menge() : 0.0;
             r.Einheit = op.Einh();
             r.Menge = r.Aufwand * r.Flaeche;
-            r.Anwendungsart = QStringLiteral("Freiland");
+            r.Anwendungsart = freiland;
             r.Indikation = op.Notiztext().trimmed();
             r.Erntejahr = y.Jahr;
             r.op = &op;
             fill(r, lk, main.Anwender());
-            out.push_back(std::move(s));
+            out.add(tag, yearIndex, fi, li, std::move(r));
         }
     }
 }
 
-std::vector<PsmAufzeichnungZeile> sorted(std::vector<Sortable>& rows)
+std::vector<PsmAufzeichnungZeile> sorted(Collected& c)
 {
-    std::sort(rows.begin(), rows.end(), [](const Sortable& a, const Sortable& b) {
+    std::sort(c.keys.begin(), c.keys.end(), [](const SortKey& a, const SortKey& b) {
         return std::tie(a.tag, a.year, a.field, a.line) < std::tie(b.tag, b.year, b.field, b.line);
     });
     std::vector<PsmAufzeichnungZeile> out;
-    out.reserve(rows.size());
-    for (Sortable& s : rows)
-        out.push_back(std::move(s.row));
+    out.reserve(c.rows.size());
+    for (const SortKey& k : c.keys)
+        out.push_back(std::move(c.rows[k.at]));
     return out;
 }
 
@@ -176,7 +204,7 @@ PsmAufzeichnung BuildPsmAufzeichnung(const tGesamt_Schlagdaten& store, int year,
     if (!y)
         return rec;
     const Lookups lk(lists);
-    std::vector<Sortable> rows;
+    Collected rows;
     collect(*y, 0, lk, [](int) { return true; }, rows);
     rec.Zeilen = sorted(rows);
     return rec;
@@ -196,7 +224,7 @@ PsmAufzeichnung BuildPsmAufzeichnung(const tGesamt_Schlagdaten& store, const QDa
     for (int i = 0; i < store.YearCount(); ++i)
         years.push_back(store.yearAt(i));
     std::sort(years.begin(), years.end(), [](const TOSchlaege* a, const TOSchlaege* b) { return a->Jahr < b->Jahr; });
-    std::vector<Sortable> rows;
+    Collected rows;
     for (std::size_t i = 0; i < years.size(); ++i)
         collect(*years[i], int(i), lk, [from, to](int tag) { return tag > 0 && tag >= from && tag <= to; }, rows);
     rec.Zeilen = sorted(rows);
@@ -212,18 +240,18 @@ void PsmZeileNachschlagen(PsmAufzeichnungZeile& row, const THilfslisten& lists)
 void PsmZeileFehlt(PsmAufzeichnungZeile& r)
 {
     r.Fehlt.clear();
-    auto need = [&r](bool missing, const char* item) {
+    auto need = [&r](bool missing, const QString& item) {
         if (missing)
-            r.Fehlt << QString::fromLatin1(item);
+            r.Fehlt << item;
     };
-    need(r.Anwender.isEmpty(), "Anwender");
-    need(r.EPPO.isEmpty(), "EPPO");
-    need(r.Schlag.isEmpty(), "Schlag");
-    need(!(r.Flaeche > 0), "Flaeche");
-    need(TagNummer(r.Datum) <= 0, "Datum");
-    need(r.Mittel.isEmpty(), "Mittel");
-    need(r.Zulassung.isEmpty(), "Zulassung");
-    need(!(r.Aufwand > 0), "Aufwand");
+    need(r.Anwender.isEmpty(), QStringLiteral("Anwender"));
+    need(r.EPPO.isEmpty(), QStringLiteral("EPPO"));
+    need(r.Schlag.isEmpty(), QStringLiteral("Schlag"));
+    need(!(r.Flaeche > 0), QStringLiteral("Flaeche"));
+    need(TagNummer(r.Datum) <= 0, QStringLiteral("Datum"));
+    need(r.Mittel.isEmpty(), QStringLiteral("Mittel"));
+    need(r.Zulassung.isEmpty(), QStringLiteral("Zulassung"));
+    need(!(r.Aufwand > 0), QStringLiteral("Aufwand"));
 }
 
 QStringList PsmZeileCsv(const PsmAufzeichnungZeile& r)

@@ -1,7 +1,9 @@
 #include "core/store/demo_farm.h"
 
+#include "core/base/file_io.h"
 #include "core/base/units.h"
 #include "core/base/utils.h"
+#include "core/fertiliser/duenge_plan.h"
 #include "core/fieldcard/operation_calc.h"
 #include "core/geo/field_boundaries.h"
 #include "core/lists/demo_lists.h"
@@ -266,10 +268,25 @@ void arableSeason(TSchlag5& f, const Crop& c, int y, QRandomGenerator& rng)
         }
         return p;
     };
-    spray(c.winter ? day(sy, 10, 14) : day(y, 5, 8), "Herbst-Herbizid Getreide", 0.5, 34, 1, "900102-00", 0,
-          "Ackerfuchsschwanz, Windhalm, Unkräuter", 0);
-    spray(day(y, 5, 18), "Tebuconazol 250", 1.0, 18.9, 2, "900201-00", 35, "Septoria, Braunrost, Gelbrost", 0);
-    spray(day(y, 5, 18), "Chlormequat 720", 0.8, 3.8, 6, "900501-00", 0, "Halmstabilisierung", 1);
+    // Each crop gets the products made for it, at its season: a cereal herbicide only in cereals (in autumn
+    // after sowing, in spring for spring cereals), a growth regulator only in wheat, no fungicide in maize.
+    const QString crop = QString::fromUtf8(c.name);
+    const bool cereal = crop.contains(QLatin1String("weizen")) || crop.contains(QLatin1String("gerste"));
+    if (crop == QLatin1String("Winterraps")) {
+        spray(day(sy, 9, 24), "Metazachlor 500", 1.5, 28.5, 1, "900103-00", 0, "Unkräuter im Raps", 0);
+        spray(day(y, 4, 26), "Tebuconazol 250", 1.0, 18.9, 2, "900201-00", 56, "Weißstängeligkeit, Phoma", 0);
+    } else if (crop == QLatin1String("Silomais")) {
+        spray(day(y, 5, 20), "Maisherbizid TBA", 3.0, 16.4, 1, "900104-00", 0, "Hirsen, Unkräuter im Mais", 0);
+    } else if (cereal) {
+        if (c.winter)
+            spray(day(sy, 10, 14), "Herbst-Herbizid Getreide", 0.5, 34, 1, "900102-00", 0,
+                  "Ackerfuchsschwanz, Windhalm, Unkräuter", 0);
+        else
+            spray(day(y, 5, 8), "Florasulam 50", 0.1, 95, 1, "900105-00", 0, "Unkräuter in Sommergetreide", 0);
+        spray(day(y, 5, 18), "Tebuconazol 250", 1.0, 18.9, 2, "900201-00", 35, "Septoria, Braunrost, Gelbrost", 0);
+        if (crop.contains(QLatin1String("weizen")))
+            spray(day(y, 5, 18), "Chlormequat 720", 0.8, 3.8, 6, "900501-00", 0, "Halmstabilisierung", 1);
+    }
     // Other work.
     {
         toArb& s = b.line(aSON, day(y, 3, 2), QStringLiteral("Bodenprobe"));
@@ -502,6 +519,46 @@ bool WriteDemoFarm(const QString& dir, QString* error)
                 *error = err;
             return false;
         }
+    }
+    return WriteDemoPlans(store, dir, error);
+}
+
+bool WriteDemoPlans(const tGesamt_Schlagdaten& store, const QString& dir, QString* error)
+{
+    // The farm plans its arable fields' fertilisation of every demo year as it then spread it: slurry in
+    // spring and two doses of KAS, so the spreading list has something to list.
+    THilfslisten lists;
+    FillDemoHilfslisten(lists);
+    std::vector<TDuengePlanRecord> records;
+    PlanPrompts quiet;
+    quiet.error = [](const QString&) {};
+    quiet.warning = [](const QString&) {};
+    for (int y = kDemoFirstYear; y <= kDemoLastYear; ++y) {
+        const TOSchlaege* year = store.GetYear(y);
+        if (!year)
+            continue;
+        for (const auto& f : *year) {
+            if (f->Nutzungsart() != 0)
+                continue;
+            TDuengePlan plan(store, lists.Fruechte, lists.Duenger, dir, dir, quiet);
+            if (!plan.Oeffne(f->SchlagNr(), f->Teil(), y))
+                continue;
+            const std::pair<const char*, double> rows[] = {{"Rindergülle", 20}, {"KAS 27 % N", 2.4}, {"KAS 27 % N", 2.2}};
+            int at = 0;
+            for (const auto& [name, menge] : rows)
+                if (plan.SetzeDuenger(at, QString::fromUtf8(name)))
+                    plan.Zeilen[std::size_t(at++)].rec.setMenge(menge);
+            plan.PlanDatum = DateToDouble(QDate(y, 2, 15));
+            plan.BerechneFehlbedarf();
+            MergePlan(records, plan.Record());
+        }
+    }
+    // One write: saving plan by plan would leave a backup copy of the file in the new folder.
+    QString why;
+    if (!writeFileAtomic(QDir(dir).filePath(PlanFileName()), PlanFileBytes(records), &why)) {
+        if (error)
+            *error = why;
+        return false;
     }
     return true;
 }

@@ -16,5 +16,8 @@ void FillDemoFarm(tGesamt_Schlagdaten& store);
 // Writes the demo years into dir (created when missing). Refuses a folder that already holds year files.
 // False with a German message on failure.
 bool WriteDemoFarm(const QString& dir, QString* error);
+// The fertiliser plans of the arable fields of every demo year into dir ("DUENGEPLAN.DAT"); WriteDemoFarm
+// writes them. False with a German message on failure.
+bool WriteDemoPlans(const tGesamt_Schlagdaten& store, const QString& dir, QString* error);
 
 } // namespace kw

@@ -2,6 +2,7 @@
 
 #include "gui/controls/ex_grid_model.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -830,6 +831,26 @@ void TExCustomStringgrid::currentChanged(const QModelIndex& current, const QMode
     viewport()->update();
     if (current.isValid())
         Q_EMIT SelectCell(current.column(), current.row() + m_fixedRows);
+}
+
+void GrowColumnsToTexts(TExCustomStringgrid& g, int maxWidth, int maxRows)
+{
+    // Bold: headings and sum rows drawn bold must fit as well.
+    QFont bold = g.font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int rows = std::min(g.RowCount(), maxRows + g.FixedRows());
+    for (int c = 0; c < g.ColCount(); ++c) {
+        const int now = g.ColWidths(c);
+        if (now <= 0)
+            continue; // hidden
+        int need = 0;
+        for (int r = 0; r < rows; ++r)
+            for (const QString& line : g.Cells(c, r).split(QLatin1Char('\n')))
+                need = std::max(need, fm.horizontalAdvance(line) + 10);
+        if (need > now)
+            g.SetColWidths(c, std::min(need, std::max(now, maxWidth)));
+    }
 }
 
 } // namespace kw

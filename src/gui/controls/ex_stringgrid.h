@@ -233,4 +233,8 @@ public:
     explicit TExStringgrid(QWidget* parent = nullptr) : TExCustomStringgrid(parent) {}
 };
 
+// Widens each shown column whose heading or texts (in the first maxRows rows) do not fit, up to maxWidth;
+// never narrows one.
+void GrowColumnsToTexts(TExCustomStringgrid& g, int maxWidth = 400, int maxRows = 500);
+
 } // namespace kw

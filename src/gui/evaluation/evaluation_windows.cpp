@@ -149,7 +149,9 @@ TVergleichen* openVergleich(THaupt& haupt, int kind)
     QStringList years, crops;
     if (kind == 1) {
         TAuswertungszeitraum dlg(&haupt);
-        dlg.Setup(2019, 2020, false);
+        // Starts at the year shown and the one before: fixed years would show an empty chart on most farms.
+        const int shown = haupt.Erntejahr() > 0 ? haupt.Erntejahr() : 2020;
+        dlg.Setup(shown - 1, shown, false);
         if (run(dlg) != QDialog::Accepted)
             return nullptr;
         int von = 0, bis = 0;

@@ -116,6 +116,7 @@ void TNachbau::Refill()
         for (int c = 0; c < 10; ++c)
             Stringgrid1->SetCells(c, r + 1, cells[std::size_t(c)]);
     }
+    GrowColumnsToTexts(*Stringgrid1);
     TGridBasis::Refill();
 }
 
@@ -177,6 +178,7 @@ void TErntepositionen::Refill()
         for (int c = 0; c < 9; ++c)
             Stringgrid1->SetCells(c, r + 1, cells[std::size_t(c)]);
     }
+    GrowColumnsToTexts(*Stringgrid1);
     TGridBasis::Refill();
 }
 
@@ -281,6 +283,8 @@ void TPFSMassnahmenGesamt::fill()
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < 14; ++c)
             Stringgrid1->SetCells(c, r + 1, m_result.rows[std::size_t(r)].cells[std::size_t(c)]);
+    // Product names and registration numbers are shown whole.
+    GrowColumnsToTexts(*Stringgrid1);
     Refill();
 }
 

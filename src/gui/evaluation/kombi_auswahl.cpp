@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -165,6 +166,14 @@ void TKombiAuswahl::showItems()
         QListWidgetItem* li = ItemList->item(i);
         li->setText(items[i].Text);
         li->setData(Qt::CheckStateRole, items[i].Ticked ? Qt::Checked : Qt::Unchecked);
+    }
+    // The list is as wide as its longest name (with check box and scroll bar): a crop name is never cut.
+    const int widest = ItemList->count() > 0 ? ItemList->sizeHintForColumn(0) : 0;
+    const int need = widest + 2 * ItemList->frameWidth() + ItemList->verticalScrollBar()->sizeHint().width() + 8;
+    if (ItemList->minimumWidth() < need) {
+        ItemList->setMinimumWidth(need);
+        if (width() < sizeHint().width())
+            resize(sizeHint().width(), height());
     }
     m_filling = false;
 }

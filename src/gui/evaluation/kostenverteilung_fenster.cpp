@@ -1,5 +1,6 @@
 #include "gui/evaluation/kostenverteilung_fenster.h"
 
+#include "gui/controls/chart_text_fit.h"
 #include "core/base/user_message.h"
 #include "report/chart_reports.h"
 #include "report/evaluation_charts.h"
@@ -20,6 +21,7 @@ TKostenverteilung::TKostenverteilung(const tGesamt_Schlagdaten* store, QWidget* 
     l->setContentsMargins(0, 0, 0, 0);
     ChartView = new QChartView(this);
     ChartView->setRenderHint(QPainter::Antialiasing);
+    keepChartTextsFitted(ChartView);
     l->addWidget(ChartView);
     PopupMenu = new QMenu(this);
     DreiD = PopupMenu->addAction(QStringLiteral("3D Darstellung"));
@@ -46,6 +48,7 @@ void TKostenverteilung::draw()
 {
     QChart* old = ChartView->chart();
     ChartView->setChart(KostenChart(m_k.Scheiben, m_k.Titel, DreiD->isChecked()));
+    fitChartTexts(ChartView);
     delete old;
 }
 

@@ -1,5 +1,6 @@
 #include "gui/evaluation/vergleichen.h"
 
+#include "gui/controls/chart_text_fit.h"
 #include "core/base/settings_store.h"
 #include "core/base/user_message.h"
 #include "report/chart_reports.h"
@@ -35,6 +36,7 @@ TVergleichen::TVergleichen(const tGesamt_Schlagdaten* store, QWidget* parent) : 
     l->setContentsMargins(0, 0, 0, 0);
     ChartView = new QChartView(this);
     ChartView->setRenderHint(QPainter::Antialiasing);
+    keepChartTextsFitted(ChartView);
     l->addWidget(ChartView);
     PopupMenu = new QMenu(this);
     auto* group = new QActionGroup(this);
@@ -91,6 +93,7 @@ void TVergleichen::draw()
 {
     QChart* old = ChartView->chart();
     ChartView->setChart(VergleichChart(VergleichWerte(m_v, m_modus), m_modus, m_v.Titel, VergleichAchse()));
+    fitChartTexts(ChartView);
     delete old;
 }
 

@@ -15,6 +15,7 @@
 #include "gui/shell/haupt.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <functional>
 
 namespace kw {
@@ -128,6 +129,7 @@ void runSammeleingabe(THaupt& haupt)
     const double area = panel->markedArea();
     const int count = panel->markedCount();
     const int year = haupt.Erntejahr();
+    int booked = 0;
     try {
         if (!fields.empty() && haupt.store()) {
             Lines lines;
@@ -138,15 +140,29 @@ void runSammeleingabe(THaupt& haupt)
                 const BulkResult r = RunBulk(*haupt.store(), year, fields, area, code, pass);
                 if (!r.ok && !r.message.isEmpty())
                     showUserMessage(MessageKind::Error, r.message, MessageButtons::Ok);
+                if (r.ok)
+                    for (TSchlag5* f : fields)
+                        booked += std::any_of(r.added.begin(), r.added.end(),
+                                              [f](const toArb* op) { return f->Arbeiten.IndexOf(op) >= 0; }) ? 1 : 0;
             }
         }
     } catch (const std::exception& e) {
         LogError(QStringLiteral("[Sammeleingabe]  ART ") + QString::fromUtf8(e.what()));
     }
-    haupt.SetListMode(0);
     // Crops recorded by a sowing show in the list.
     if (haupt.store())
         panel->Fill(haupt.store()->GetYear(year), haupt.showParked());
+    if (booked == 0) {
+        haupt.SetListMode(0);
+        return;
+    }
+    // Say what happened and stay in the selection of this kind, marks cleared, for the next pass.
+    haupt.startBulkSelection(code);
+    showUserMessage(MessageKind::Information,
+                    (booked == 1 ? QStringLiteral("Die Sammeleingabe wurde auf 1 Schlag gebucht.")
+                                 : QStringLiteral("Die Sammeleingabe wurde auf %1 Schläge gebucht.").arg(booked))
+                        + QStringLiteral("\nMarkieren Sie die Schläge des nächsten Durchgangs oder beenden Sie mit \u201EAbbrechen\u201C."),
+                    MessageButtons::Ok);
 }
 
 void registerSammeleingabe()

@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -290,6 +291,21 @@ void TAnbauplan::FillGrids()
         m_plan->SetRowCount(2);
     // The sum grid's columns line up under the plan's data columns.
     m_sums->SetColWidths(0, m_plan->ColWidths(0) + m_plan->ColWidths(1));
+    // A sum cell shows the area right-aligned before the 50 pixels of the share: a column too narrow for
+    // both would cut the area's leading digits, so it grows (in both grids).
+    const QFontMetrics fm(m_sums->font());
+    for (int c = 1; c < m_sums->ColCount() && c < int(std::tuple_size_v<decltype(toSumme::Flaeche)>); ++c) {
+        if (m_sums->ColWidths(c) <= 0)
+            continue;
+        int need = 0;
+        for (const toSumme& s : m_model->Summen())
+            if (s.Flaeche[std::size_t(c)] > 0.0001)
+                need = std::max(need, fm.horizontalAdvance(QString::asprintf("%5.*f", m_nachkomma, s.Flaeche[std::size_t(c)])) + 50 + 8);
+        if (need > m_sums->ColWidths(c)) {
+            m_sums->SetColWidths(c, need);
+            m_plan->SetColWidths(c + 1, need);
+        }
+    }
 }
 
 void TAnbauplan::setModified(bool m)

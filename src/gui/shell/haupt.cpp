@@ -806,11 +806,8 @@ void THaupt::buildFieldMenus()
             fieldDelete(*f);
     });
     m_fieldMenu->addSeparator();
-    QAction* rot = m_fieldMenu->addAction(QStringLiteral("Rotes Gebiet"));
-    rot->setCheckable(true);
-    rot->setChecked(true);
-    connect(rot, &QAction::triggered, rot, [rot] { rot->setChecked(true); });
-    m_fmRed = m_fieldMenu->addAction(QStringLiteral("red"));
+    // One checkable entry: ticked while the field lies in a red area; a click switches it.
+    m_fmRed = m_fieldMenu->addAction(QStringLiteral("Rotes Gebiet"));
     m_fmRed->setCheckable(true);
     connect(m_fmRed, &QAction::triggered, this, [this, current] {
         if (TSchlag5* f = current())

@@ -50,6 +50,9 @@ public:
     QMdiArea* mdiArea() const { return m_mdi; }
     // Moves and, where needed, shrinks a child window so that it lies wholly in the visible area.
     void fitIntoArea(QMdiSubWindow* sub);
+    // Grows a child window (within the visible area) until its grids show every column and its charts
+    // their titles; moves it to the top left when it no longer fits where it was placed.
+    void sizeToContents(QMdiSubWindow* sub);
 
     // ---- start-up and close -------------------------------------------------------------------------
     void setStore(tGesamt_Schlagdaten* store);       // not owned

@@ -28,7 +28,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -38,7 +41,71 @@ namespace kw {
 
 namespace {
 QString handleText(const QWidget* w) { return w ? QString::number(quintptr(w->winId())) : QStringLiteral("0"); }
+
+constexpr int kRowsShown = 20;           // rows a grid shows at most when its window opens
+const QSize kChartSize(640, 440);        // a chart below this cuts its titles and labels
+
+// How much larger the child must be so that each of its visible grids shows every column (and up to
+// kRowsShown rows) and each chart has room for its titles; (0, 0) when it is large enough.
+QSize contentsShortfall(QWidget* child, int roomToGrow)
+{
+    int dw = 0, dh = 0;
+    for (QTableView* t : child->findChildren<QTableView*>()) {
+        if (!t->isVisibleTo(child) || !t->model() || t->width() <= 0)
+            continue;
+        const int frame = 2 * t->frameWidth();
+        const int vhead = t->verticalHeader()->isVisible() ? t->verticalHeader()->sizeHint().width() : 0;
+        const int rows = std::min(t->model()->rowCount(), kRowsShown);
+        const int rowHeight = t->verticalHeader()->defaultSectionSize();
+        const bool scrollsVertically = t->model()->rowCount() > kRowsShown;
+        const int needW = t->horizontalHeader()->length() + vhead + frame
+                          + (scrollsVertically ? t->verticalScrollBar()->sizeHint().width() : 0);
+        const int hhead = t->horizontalHeader()->isVisible() ? t->horizontalHeader()->sizeHint().height() : 0;
+        // Columns that will not fit even in the widest window leave a horizontal scroll bar.
+        const int hscroll = needW - t->width() > roomToGrow ? t->horizontalScrollBar()->sizeHint().height() : 0;
+        const int needH = hhead + rows * rowHeight + frame + hscroll;
+        dw = std::max(dw, needW - t->width());
+        // Grids of one window stand one above the other: their missing heights add up.
+        if (needH > t->height())
+            dh += needH - t->height();
+    }
+    for (QWidget* w : child->findChildren<QWidget*>()) {
+        if (!w->inherits("QChartView") || !w->isVisibleTo(child))
+            continue;
+        dw = std::max(dw, kChartSize.width() - w->width());
+        dh = std::max(dh, kChartSize.height() - w->height());
+    }
+    return {std::max(0, dw), std::max(0, dh)};
+}
 } // namespace
+
+void THaupt::sizeToContents(QMdiSubWindow* sub)
+{
+    if (!sub || !sub->widget() || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QSize area = m_mdi->viewport()->size();
+    if (area.isEmpty())
+        return;
+    QWidget* child = sub->widget();
+    if (QLayout* lay = child->layout())
+        lay->activate();
+    const QSize frame = sub->size() - child->size();
+    QSize want = sub->size() + contentsShortfall(child, area.width() - sub->width());
+    want = want.expandedTo(child->minimumSizeHint() + frame);
+    want = want.boundedTo(area).expandedTo(sub->size().boundedTo(area));
+    if (want != sub->size())
+        sub->resize(want);
+    // Where the area placed the small window there may be no room for the grown one: start at the top left,
+    // one step below and right of the windows already open.
+    const QRect g = sub->geometry();
+    if (g.right() >= area.width() || g.bottom() >= area.height()) {
+        int open = 0;
+        for (QMdiSubWindow* w : m_mdi->subWindowList())
+            open += (w != sub && w->isVisible() && !w->isMinimized()) ? 1 : 0;
+        const int step = 24 * (open % 8);
+        sub->move(std::min(step, std::max(0, area.width() - g.width())), std::min(step, std::max(0, area.height() - g.height())));
+    }
+}
 
 QMdiSubWindow* THaupt::addChild(MdiChild* child)
 {
@@ -82,7 +149,12 @@ QMdiSubWindow* THaupt::addChild(MdiChild* child)
                     w->close();
         });
     });
+    // The area sizes a new window after its size hint, which knows nothing of its grids' columns nor of the
+    // size the window gave itself: start from the latter and grow to what the columns need.
+    if (child->testAttribute(Qt::WA_Resized))
+        sub->resize(child->size() + (sub->sizeHint() - child->sizeHint()).expandedTo(QSize(0, 0)));
     sub->show();
+    sizeToContents(sub);
     // A window larger than the area is placed partly above or left of it, where no scroll bar reaches
     // its title bar: keep its top left corner inside.
     if (sub->x() < 0 || sub->y() < 0)
@@ -95,6 +167,7 @@ QMdiSubWindow* THaupt::addChild(MdiChild* child)
     QTimer::singleShot(0, this, [this, placed] {
         if (!placed)
             return;
+        sizeToContents(placed);
         fitIntoArea(placed);
         // Unless the user or a later opener has brought another window forward meanwhile.
         QMdiSubWindow* active = m_mdi->activeSubWindow();

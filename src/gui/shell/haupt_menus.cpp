@@ -8,7 +8,8 @@
 //   liste.duengemittel / .pflanzenschutz / .schlepper / .maschinen / .sonstiges / .fruechte W, anwender W,
 //   db.einzelschlag F, db.frucht / db.sorte / db.betrieb W, kosten.einzelschlag F, kosten.frucht /
 //   kosten.sorte / kosten.betrieb W, vergleich.schlag / .frucht / .sorte W, betriebsmittel.duenger /
-//   .pflanzenschutz / .maschinen / .saatgut W, nachbau W, ernteliste W, pfs_uebersicht W, anbauplan W,
+//   .pflanzenschutz / .maschinen / .saatgut W, nachbau W, ernteliste W, pfs_uebersicht W, psm_aufzeichnung W,
+//   duenge_doku W, duev_jahr W, anbauplan W,
 //   lagerverwaltung W, psm_verwaltung W, bedarfsermittlung W, duengeplanung F, ausbringeliste W, hoftor W,
 //   betriebsbilanz W, einzelschlagbilanz F, humusbilanz W, tierausscheidungen W, liste.verpaechter W,
 //   anbauliste W, flaechenverz W, pachtvertraege W, rechner W, notiz W, einstellungen W, datensicherung W,
@@ -154,6 +155,9 @@ void THaupt::buildMenus()
     addEntry(ausw, QStringLiteral("&Nachbau"), QStringLiteral("nachbau"));
     addEntry(ausw, QStringLiteral("Ernteliste"), QStringLiteral("ernteliste"));
     addEntry(ausw, QStringLiteral("Pflanzenschutz Übersicht"), QStringLiteral("pfs_uebersicht"));
+    addEntry(ausw, QStringLiteral("Pflanzenschutz-Aufzeichnung"), QStringLiteral("psm_aufzeichnung"));
+    addEntry(ausw, QStringLiteral("Düngedokumentation"), QStringLiteral("duenge_doku"));
+    addEntry(ausw, QStringLiteral("Jährliche Aufzeichnung nach DüV"), QStringLiteral("duev_jahr"));
 
     // ---- Verwaltung
     QMenu* verw = mb->addMenu(QStringLiteral("Verwaltung"));

@@ -46,7 +46,7 @@ QTableWidget* grid(int columns, QWidget* parent)
 
 } // namespace
 
-TCheckArbeitsliste::TCheckArbeitsliste(tGesamt_Schlagdaten& store, QWidget* parent) : QDialog(parent), m_store(store)
+TCheckArbeitsliste::TCheckArbeitsliste(tGesamt_Schlagdaten& store, QWidget* parent, int year) : QDialog(parent), m_store(store)
 {
     setWindowTitle(QStringLiteral("CheckArbeitsliste"));
     setObjectName(QStringLiteral("TCheckArbeitsliste"));
@@ -54,6 +54,8 @@ TCheckArbeitsliste::TCheckArbeitsliste(tGesamt_Schlagdaten& store, QWidget* pare
     QStringList years;
     m_store.YearsWithOperations(years);
     m_years->addItems(years);
+    if (const int at = int(years.indexOf(QString::number(year))); at >= 0)
+        m_years->setCurrentIndex(at);
     m_start = new QPushButton(QStringLiteral("Start"), this);
     m_start->setAutoDefault(false);
     connect(m_start, &QPushButton::clicked, this, &TCheckArbeitsliste::Start);
@@ -90,9 +92,9 @@ TCheckArbeitsliste::TCheckArbeitsliste(tGesamt_Schlagdaten& store, QWidget* pare
     kf->addRow(QStringLiteral("Jahr"), m_jahr);
     kf->addRow(m_geparkt);
     kf->addRow(QStringLiteral("Betr.-Nr"), m_nummer);
-    auto* kCancel = new QPushButton(QStringLiteral("Cancel"), m_keyPanel);
+    auto* kCancel = new QPushButton(QStringLiteral("Abbrechen"), m_keyPanel);
     auto* kOk = new QPushButton(QStringLiteral("Ok"), m_keyPanel);
-    m_ins = new QPushButton(QStringLiteral("Ins"), m_keyPanel);
+    m_ins = new QPushButton(QStringLiteral("Einfügen"), m_keyPanel);
     for (QPushButton* b : {kCancel, kOk, m_ins})
         b->setAutoDefault(false);
     connect(kCancel, &QPushButton::clicked, m_keyPanel, &QWidget::hide);
@@ -114,7 +116,7 @@ TCheckArbeitsliste::TCheckArbeitsliste(tGesamt_Schlagdaten& store, QWidget* pare
     pf->addRow(QStringLiteral("Nummer"), m_pNr);
     pf->addRow(QStringLiteral("Teil"), m_pTeil);
     pf->addRow(QStringLiteral("Jahr"), m_pJahr);
-    auto* pCancel = new QPushButton(QStringLiteral("Abrechen"), m_parcelPanel);
+    auto* pCancel = new QPushButton(QStringLiteral("Abbrechen"), m_parcelPanel);
     auto* pOk = new QPushButton(QStringLiteral("OK"), m_parcelPanel);
     for (QPushButton* b : {pCancel, pOk})
         b->setAutoDefault(false);

@@ -22,7 +22,8 @@ class tGesamt_Schlagdaten;
 class TCheckArbeitsliste final : public QDialog {
     Q_OBJECT
 public:
-    TCheckArbeitsliste(tGesamt_Schlagdaten& store, QWidget* parent = nullptr);
+    // The year box starts at `year` (the year the main window shows) when the store has operations in it.
+    TCheckArbeitsliste(tGesamt_Schlagdaten& store, QWidget* parent = nullptr, int year = 0);
     ~TCheckArbeitsliste() override;
 
     // The year loaded by "Start" (0 before).

@@ -91,7 +91,7 @@ int keyOf(QChar c)
 TFormCalc::TFormCalc(QWidget* parent) : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("TFormCalc"));
-    setWindowTitle(QStringLiteral("Calc"));
+    setWindowTitle(QStringLiteral("Rechner"));
     SettingsStore& st = settingsStore();
     m_calc.MwStPlus = parseRate(st.readString(kSection, QStringLiteral("MwSt"), QStringLiteral("10.7")), 10.7);
     m_calc.MwStMinus = parseRate(st.readString(kSection, QStringLiteral("MwStMin"), QStringLiteral("7")), 7);

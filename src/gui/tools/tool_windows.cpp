@@ -72,7 +72,7 @@ void openCheckArbeitsliste(THaupt& h)
     h.closeAllChildren();
     if (h.childCount() > 0)
         return;
-    TCheckArbeitsliste dlg(*h.store(), &h);
+    TCheckArbeitsliste dlg(*h.store(), &h, h.Erntejahr());
     dlg.exec();
     // Changes not stored are dropped: the year is read again from its files.
     if (const int year = dlg.loadedYear(); year > 0) {

@@ -67,9 +67,11 @@ TEST_F(LandCliTest, AreaRegisterViews)
     EXPECT_EQ(e[0].toObject().value(QStringLiteral("GenutztM2")).toInt(), 124500);
     EXPECT_EQ(e[0].toObject().value(QStringLiteral("Code")).toInt() < 1000, true);
     EXPECT_EQ(o.value(QStringLiteral("Zeilen")).toArray()[0].toArray()[5].toString(), QStringLiteral("12.4500"));
-    // The demo crop list has no grassland: one line per grassland field.
-    EXPECT_EQ(o.value(QStringLiteral("Warnungen")).toArray().size(), 2);
-    EXPECT_TRUE(r.err.contains("Die Frucht Grünland vom Schlag Bruchwiese wurde in der Fruchtliste nicht gefunden!"));
+    // Every crop of the demo farm, grassland included, is in its crop list: no warning, a code for every field.
+    EXPECT_EQ(o.value(QStringLiteral("Warnungen")).toArray().size(), 0);
+    EXPECT_FALSE(r.err.contains("nicht gefunden")) << r.err.constData();
+    for (const QJsonValue& v : e)
+        EXPECT_GT(v.toObject().value(QStringLiteral("Code")).toInt(), 0) << v.toObject().value(QStringLiteral("Schlag")).toString().toStdString();
 
     r = cli(base("flaechenverzeichnis") << QStringLiteral("--nachkomma") << QStringLiteral("2") << QStringLiteral("--format")
                                         << QStringLiteral("csv"));

@@ -115,7 +115,7 @@ TEST_F(EvaluationWindows, EveryMenuIdOpensItsWindow)
         {"db.betrieb", "Deckungsbeitrag   Betrieb   2025"},
         {"kosten.frucht", "Kostenverteilung   Raps   2025"},
         {"kosten.betrieb", "Kostenverteilung Betrieb      2025"},
-        {"vergleich.frucht", "Frucht-Vergleich    2019, 2020"},
+        {"vergleich.frucht", "Frucht-Vergleich    2024, 2025"}, // the year shown and the one before
         {"vergleich.sorte", "Sortenvergleich Raps   2025"},
         {"vergleich.schlag", "Schlagvergleich Raps   2025"},
         {"betriebsmittel.duenger", "Verbrauch Düngemittel Erntejahr 2025"},

@@ -7,11 +7,15 @@
 #include "gui/evaluation/auswertungszeitraum.h"
 #include "gui/evaluation/auswertungszeitraum2.h"
 #include "gui/evaluation/betriebsmittel_sub.h"
+#include "gui/evaluation/field_list_windows.h"
 #include "gui/evaluation/kombi_auswahl.h"
+#include "report/evaluation_charts.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBarCategoryAxis>
+#include <QChart>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -126,6 +130,50 @@ TEST_F(SelectionDialogs, KombiAuswahlRebuildsCropsAndKeepsTicks)
     dlg.accept();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The harvest list's choice (with its group of harvested parts beside the crops) shows whole crop names.
+TEST_F(SelectionDialogs, KombiAuswahlShowsWholeCropNames)
+{
+    TKombiAuswahl2 dlg(store.get());
+    const QStringList crops{QStringLiteral("Winterweizen"), QStringLiteral("Sommergerste Braugerste"),
+                            QStringLiteral("Senf (Zwischenfrucht)")};
+    dlg.Setup({QStringLiteral("2024"), QStringLiteral("2025")}, &crops, true, true, QStringLiteral("Frucht"));
+    dlg.show();
+    QApplication::processEvents();
+    ASSERT_EQ(dlg.ItemList->count(), 3);
+    for (int i = 0; i < dlg.ItemList->count(); ++i) {
+        const QRect r = dlg.ItemList->visualItemRect(dlg.ItemList->item(i));
+        EXPECT_LE(dlg.ItemList->sizeHintForColumn(0), dlg.ItemList->viewport()->width()) << i;
+        EXPECT_LE(r.right(), dlg.ItemList->viewport()->width()) << i;
+    }
+}
+
+// A chart keeps its texts whole: a long title is set smaller, crowded category names are turned.
+TEST(ChartTexts, LongTitleShrinksAndCrowdedLabelsTurn)
+{
+    std::vector<VergleichWert> items;
+    for (const char* n : {"Winterweizen", "Wintergerste", "Winterraps", "Silomais", "Zuckerrüben", "Sommergerste",
+                          "Ackerbohnen", "Futtererbsen"}) {
+        VergleichWert w;
+        w.Name = QString::fromUtf8(n);
+        w.Ertrag = 1500;
+        w.Aufwand = 900;
+        items.push_back(w);
+    }
+    const QString title = QStringLiteral("Frucht-Vergleich 2019, 2020, 2021, 2022, 2023, 2024, 2025 aller Schläge des Betriebs");
+    std::unique_ptr<QChart> chart(VergleichChart(items, 1, title, QStringLiteral("€/ha")));
+    const QSizeF size(480, 360);
+    FitChartTexts(chart.get(), size);
+    const QFont f = chart->titleFont();
+    EXPECT_TRUE(f.pointSizeF() <= 7.0 || QFontMetricsF(f).horizontalAdvance(title) <= size.width() - 30) << f.pointSizeF();
+    auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_NE(axis->labelsAngle(), 0);
+    // Room enough: straight labels and the title's own size again.
+    FitChartTexts(chart.get(), QSizeF(2400, 800));
+    EXPECT_EQ(axis->labelsAngle(), 0);
+    EXPECT_GT(chart->titleFont().pointSizeF(), f.pointSizeF());
 }
 
 TEST_F(SelectionDialogs, KombiAuswahlRefusesOkWithoutTick)

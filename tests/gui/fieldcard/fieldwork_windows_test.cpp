@@ -68,7 +68,14 @@ TEST_F(FieldworkWindowsTest, BulkStartBooksTheDialogsPassIntoTheMarkedFields)
     });
     QTest::mouseClick(panel().startButton(), Qt::LeftButton);
     EXPECT_TRUE(seen);
-    EXPECT_EQ(haupt->listMode(), 0);
+    // Booked: the user is told on how many fields, and the list stays in the selection of this kind, marks
+    // cleared, for the next pass.
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Die Sammeleingabe wurde auf 2 Schläge gebucht.")))
+        << messages.last().toStdString();
+    EXPECT_EQ(haupt->listMode(), 2);
+    EXPECT_EQ(haupt->bulkKind(), 5);
+    EXPECT_EQ(panel().markedCount(), 0);
     ASSERT_EQ(year->at(0)->Arbeiten.Count(), 1);
     EXPECT_EQ(year->at(0)->Arbeiten[0]->Bezeichnung(), "Steine lesen");
     EXPECT_DOUBLE_EQ(year->at(0)->Arbeiten[0]->TFGroesse(), 2);

@@ -355,5 +355,32 @@ TEST_F(ManagementWindows, PlanWriteBackAnswersAndClosing)
     }
 }
 
+// A crop's area in the plan's sum line is never cut at the left: its column holds the figure beside the share.
+TEST_F(ManagementWindows, PlanSumColumnsHoldTheirWholeFigures)
+{
+    Farm farm;
+    for (int y : {2019, 2020}) {
+        TSchlag5* f = farm.field(y, 1, QStringLiteral("Grosse Breite"), 104.75);
+        f->setAnbauFrucht(QStringLiteral("Winterweizen"));
+    }
+    farm.save();
+    TAnbauplan w(farm.store);
+    ASSERT_TRUE(w.Start());
+    w.show();
+    QApplication::processEvents();
+    TExStringgrid* sums = w.SummenGrid();
+    const QFontMetrics fm(sums->font());
+    // The area is drawn right-aligned before 50 pixels kept for the share: the columns of the two years
+    // that hold the crop are wide enough for both.
+    int wide = 0;
+    for (int c = 1; c < sums->ColCount(); ++c) {
+        if (sums->ColWidths(c) - 52 < fm.horizontalAdvance(QStringLiteral("104.7500")))
+            continue;
+        ++wide;
+        EXPECT_EQ(w.PlanGrid()->ColWidths(c + 1), sums->ColWidths(c)) << "plan and sums stay aligned in column " << c;
+    }
+    EXPECT_GE(wide, 2);
+}
+
 } // namespace
 } // namespace kw

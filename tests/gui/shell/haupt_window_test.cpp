@@ -516,6 +516,33 @@ TEST_F(HauptWindow, ParkingGreysTheRowAndHidesItWhenParkedAreNotShown)
     EXPECT_TRUE(names().contains(QStringLiteral("Bruchwiese/1")));
 }
 
+// The field menu speaks German: one checkable "Rotes Gebiet" that shows and switches the field's red-area mark.
+TEST_F(HauptWindow, FieldMenuRedAreaEntryIsGermanAndSwitchesTheMark)
+{
+    addYear(2024, kFarm);
+    openWindow(2024);
+    QAction* red = nullptr;
+    for (QAction* a : haupt->fieldMenu()->actions()) {
+        EXPECT_NE(a->text(), QStringLiteral("red"));
+        if (a->text() == QStringLiteral("Rotes Gebiet")) {
+            EXPECT_EQ(red, nullptr) << "one entry only";
+            red = a;
+        }
+    }
+    ASSERT_NE(red, nullptr);
+    EXPECT_TRUE(red->isCheckable());
+    TSchlag5* f = panel().fieldAt(1);
+    ASSERT_NE(f, nullptr);
+    panel().AnchorRow = 1;
+    const bool before = f->IsRed();
+    red->trigger();
+    EXPECT_EQ(f->IsRed(), !before);
+    EXPECT_EQ(red->isChecked(), f->IsRed());
+    EXPECT_TRUE(store->GetYear(2024)->Geaendert);
+    red->trigger();
+    EXPECT_EQ(f->IsRed(), before);
+}
+
 TEST_F(HauptWindow, DeletingPartsAsksTheRightQuestion)
 {
     addYear(2024, {{1, 1, "Kirchacker", "", "", 5}, {1, 2, "Kirchacker", "", "", 3}, {1, 3, "Kirchacker", "", "", 2},

@@ -93,3 +93,30 @@ TEST_F(CheckListWindowTest, OpenerClosingRereadsTheYear)
     EXPECT_EQ(after->at(after->FindIndex(1, 1))->Arbeiten.Count(), 1);
     EXPECT_EQ(names(), (QStringList{"Acker/1", "Wiese/1"}));
 }
+
+// The year box starts at the year the main window shows, not at the oldest year.
+TEST_F(CheckListWindowTest, YearBoxStartsAtTheYearShown)
+{
+    for (int y : {2006, 2007}) {
+        TOSchlaege* j = addYear(y, {{1, 1, "Acker", "Weizen", "A", 2.5}});
+        auto op = std::make_unique<toArb>(aGRD, false, 1, 1, y);
+        op->setBelegt(true);
+        op->setBezeichnung(QStringLiteral("KAS"));
+        op->setDatum(DateToDouble(QDate(y, 4, 2)));
+        j->at(0)->Arbeiten.Add(std::move(op));
+        j->AllOperations();
+        ASSERT_TRUE(store->SaveYear(y));
+    }
+    registerToolWindows();
+    openWindow(2006);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TCheckArbeitsliste*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_EQ(dlg->yearBox()->count(), 3);
+        shown = dlg->yearBox()->currentText();
+        dlg->reject();
+    });
+    haupt->runMenuId(QStringLiteral("checkliste"));
+    EXPECT_EQ(shown, QStringLiteral("2006"));
+}
