@@ -69,10 +69,11 @@ TEST_F(HauptWindow, CommandsFollowTheirOpenersEverywhere)
 {
     addYear(2024, kFarm);
     openWindow(2024);
-    // Every menu entry with an id: enabled exactly when its window is there, before any menu opened.
+    // Every menu entry with an id: enabled exactly when its window is there, before any menu opened. A
+    // hidden entry (the farm-gate balance when the setting is off) reads as disabled in Qt and is skipped.
     for (QAction* a : haupt->findChildren<QAction*>()) {
         const QString id = a->data().toString();
-        if (!id.isEmpty() && haupt->menuAction(id) == a) {
+        if (!id.isEmpty() && haupt->menuAction(id) == a && a->isVisible()) {
             EXPECT_EQ(a->isEnabled(), THaupt::hasOpener(id)) << id.toStdString();
         }
     }
