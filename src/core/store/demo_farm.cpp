@@ -543,7 +543,8 @@ bool WriteDemoPlans(const tGesamt_Schlagdaten& store, const QString& dir, QStrin
             TDuengePlan plan(store, lists.Fruechte, lists.Duenger, dir, dir, quiet);
             if (!plan.Oeffne(f->SchlagNr(), f->Teil(), y))
                 continue;
-            const std::pair<const char*, double> rows[] = {{"Rindergülle", 20}, {"KAS 27 % N", 2.4}, {"KAS 27 % N", 2.2}};
+            // Amounts in the fertiliser's own unit: m³ slurry, kg KAS.
+            const std::pair<const char*, double> rows[] = {{"Rindergülle", 20}, {"KAS 27 % N", 240}, {"KAS 27 % N", 220}};
             int at = 0;
             for (const auto& [name, menge] : rows)
                 if (plan.SetzeDuenger(at, QString::fromUtf8(name)))
